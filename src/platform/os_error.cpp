@@ -1,0 +1,28 @@
+#include "platform/os_error.h"
+
+#include <string>
+
+#include "platform/utf.h"
+
+namespace kelvora::platform {
+namespace {
+
+std::u16string FormatOsError(std::uint32_t code, const std::u16string& systemText) {
+  const std::string number = std::to_string(code);
+  return u"System Error.  Code: " + std::u16string(number.begin(), number.end()) + u".\r\n" +
+         systemText;
+}
+
+}  // namespace
+
+OsError::OsError(std::uint32_t code, std::u16string systemText)
+    : std::runtime_error(Utf16ToUtf8(FormatOsError(code, systemText))),
+      code_(code),
+      message_(FormatOsError(code, systemText)) {}
+
+std::u16string ErrorText(const std::exception& error) {
+  if (const auto* os = dynamic_cast<const OsError*>(&error)) return os->Message();
+  return Utf8ToUtf16(error.what());
+}
+
+}  // namespace kelvora::platform

@@ -1,0 +1,110 @@
+#include "platform/win32/application_win32.h"
+
+#include <windows.h>
+
+#include "platform/win32/last_error.h"
+#include "platform/win32/scoped_handles.h"
+#include "platform/win32/wide_text.h"
+
+namespace kelvora::platform::win32 {
+namespace {
+
+constexpr wchar_t kClassName[] = L"KelvoraSetupApplication";
+
+// The window that should face the user when the program is brought forward: the one of its
+// windows that was active last (a dialog, a message box or the wizard).
+void ActivateLastPopup(HWND app) {
+  HWND popup = GetLastActivePopup(app);
+  if (popup != nullptr && popup != app && IsWindowVisible(popup) && IsWindowEnabled(popup)) {
+    SetForegroundWindow(popup);
+  }
+}
+
+LRESULT CALLBACK ApplicationWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) != WA_INACTIVE) ActivateLastPopup(window);
+      return 0;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_RESTORE) {
+        const LRESULT result = DefWindowProcW(window, message, wParam, lParam);
+        ShowOwnedPopups(window, TRUE);
+        ActivateLastPopup(window);
+        return result;
+      }
+      if ((wParam & 0xFFF0) == SC_MINIMIZE) ShowOwnedPopups(window, FALSE);
+      break;
+    case WM_SIZE:
+      // A restore from outside (another copy's ShowWindow) arrives here, not as a command.
+      if (wParam == SIZE_RESTORED) ShowOwnedPopups(window, TRUE);
+      break;
+    case WM_CLOSE:
+      // The program's windows decide themselves whether they close.
+      if (HWND popup = GetLastActivePopup(window); popup != nullptr && popup != window) {
+        PostMessageW(popup, WM_CLOSE, 0, 0);
+      }
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+std::wstring DefaultTitle() {
+  wchar_t path[MAX_PATH + 1] = {};
+  GetModuleFileNameW(nullptr, path, MAX_PATH + 1);
+  std::wstring title(path);
+  if (const auto slash = title.find_last_of(L"\\:"); slash != std::wstring::npos) {
+    title.erase(0, slash + 1);
+  }
+  if (const auto dot = title.find_last_of(L'.'); dot != std::wstring::npos) title.erase(dot);
+  return title;
+}
+
+}  // namespace
+
+struct Win32Application::Window {
+  UniqueWindow handle;
+};
+
+Win32Application::Win32Application() : window_(std::make_unique<Window>()) {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW wc = {};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = ApplicationWndProc;
+  wc.hInstance = instance;
+  wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.lpszClassName = kClassName;
+  if (RegisterClassExW(&wc) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+    RaiseLastOsError();
+  }
+  const int x = GetSystemMetrics(SM_CXSCREEN) / 2;
+  const int y = GetSystemMetrics(SM_CYSCREEN) / 2;
+  window_->handle.Reset(CreateWindowExW(
+      0, kClassName, DefaultTitle().c_str(),
+      WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, x, y, 0, 0, nullptr,
+      nullptr, instance, nullptr));
+  if (!window_->handle) RaiseLastOsError();
+  ShowWindow(window_->handle.Get(), SW_SHOWNORMAL);
+}
+
+Win32Application::~Win32Application() = default;
+
+WindowHandle Win32Application::Handle() const { return FromHwnd(window_->handle.Get()); }
+
+void Win32Application::Initialize() {}
+
+void Win32Application::SetTitle(const std::u16string& title) {
+  SetWindowTextW(window_->handle.Get(), Wide(title).c_str());
+}
+
+std::u16string Win32Application::Title() const {
+  const int length = GetWindowTextLengthW(window_->handle.Get());
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  const int copied = GetWindowTextW(window_->handle.Get(), text.data(), length + 1);
+  text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
+  return FromWide(text);
+}
+
+}  // namespace kelvora::platform::win32

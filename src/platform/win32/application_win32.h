@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/application.h"
+
+namespace kelvora::platform::win32 {
+
+// The application window: a zero-sized top-level window that stands for the program on the
+// taskbar, owns the start-up message boxes and later the wizard. Restoring or activating it
+// brings forward whatever window of the program was active last.
+class Win32Application final : public Application {
+ public:
+  Win32Application();
+  ~Win32Application() override;
+  Win32Application(const Win32Application&) = delete;
+  Win32Application& operator=(const Win32Application&) = delete;
+
+  WindowHandle Handle() const override;
+  void Initialize() override;
+  void SetTitle(const std::u16string& title) override;
+  std::u16string Title() const override;
+
+ private:
+  struct Window;
+  std::unique_ptr<Window> window_;
+};
+
+}  // namespace kelvora::platform::win32

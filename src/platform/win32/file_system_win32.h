@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/file_system.h"
+
+namespace kelvora::platform::win32 {
+
+class Win32FileSystem final : public FileSystem {
+ public:
+  bool FileExists(const std::u16string& path) const override;
+};
+
+}  // namespace kelvora::platform::win32

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/program_launcher.h"
+
+namespace kelvora::platform::win32 {
+
+class Win32ProgramLauncher final : public ProgramLauncher {
+ public:
+  void StartDetached(const std::u16string& commandLine) override;
+};
+
+}  // namespace kelvora::platform::win32

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/win32/application_win32.h"
+#include "platform/win32/file_system_win32.h"
+#include "platform/win32/ini_files_win32.h"
+#include "platform/win32/message_boxes_win32.h"
+#include "platform/win32/process_list_win32.h"
+#include "platform/win32/program_launcher_win32.h"
+#include "platform/win32/shared_memory_win32.h"
+#include "platform/win32/system_info_win32.h"
+#include "platform/win32/window_actions_win32.h"
+
+namespace kelvora::platform::win32 {
+
+// Process-wide preparation before anything else runs: the program's own folder leaves the
+// DLL search order (the payload beside it ships libraries of its own).
+void PrepareProcess();
+
+// The adapters of the real system, created once by the entry point.
+struct Win32Platform {
+  Win32SystemInfo system;
+  Win32FileSystem files;
+  Win32ProcessList processes;
+  Win32IniFiles iniFiles;
+  Win32MessageBoxes boxes;
+  Win32ProgramLauncher launcher;
+  Win32SharedMemoryNames sharedMemory;
+  Win32WindowActions windows;
+  Win32Application application;
+};
+
+}  // namespace kelvora::platform::win32

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Brings every Debian package that the build, the demo and the three test levels need.
+# Idempotent: a second run changes nothing. Run as root (or through sudo).
+set -euo pipefail
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+PACKAGES=(
+  build-essential cmake ninja-build git
+  googletest
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64
+  wine wine64 fonts-wine
+  xvfb x11-utils imagemagick
+  rar unrar
+  dpkg-dev
+  clang-format clang-tidy
+  python3
+)
+
+# deb822 sources (Debian 12 default) or one-line sources: add contrib/non-free and deb-src when missing.
+enable_components() {
+  local changed=0
+  local f=/etc/apt/sources.list.d/debian.sources
+  if [ -f "$f" ]; then
+    if ! grep -Eq '^Components:.*\bnon-free\b' "$f" || ! grep -Eq '^Components:.*\bcontrib\b' "$f"; then
+      $SUDO sed -i -E '/^Components:/{/\bcontrib\b/!s/$/ contrib/;/\bnon-free\b/!s/$/ non-free/}' "$f"
+      changed=1
+    fi
+    if ! grep -Eq '^Types:.*\bdeb-src\b' "$f"; then
+      $SUDO sed -i -E 's/^Types: *deb *$/Types: deb deb-src/' "$f"
+      changed=1
+    fi
+  fi
+  if [ -f /etc/apt/sources.list ] && grep -Eq '^deb ' /etc/apt/sources.list; then
+    if ! grep -Eq '^deb .*\bnon-free\b' /etc/apt/sources.list; then
+      $SUDO sed -i -E '/^deb(-src)? /{/\bcontrib\b/!s/$/ contrib/;/\bnon-free( |$)/!s/$/ non-free/}' /etc/apt/sources.list
+      changed=1
+    fi
+    if ! grep -Eq '^deb-src ' /etc/apt/sources.list; then
+      grep -E '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' | $SUDO tee -a /etc/apt/sources.list >/dev/null
+      changed=1
+    fi
+  fi
+  echo "$changed"
+}
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+
+changed=$(enable_components)
+if [ "$changed" = 1 ] || [ ${#missing[@]} -gt 0 ] || [ ! -d /var/lib/apt/lists ] \
+   || ! ls /var/lib/apt/lists/*Sources >/dev/null 2>&1; then
+  $SUDO apt-get update -qq
+fi
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "installing: ${missing[*]}"
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+echo "install-deps: all packages present"

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine in the project's private prefix, on an Xvfb display of its
+# own (or the caller's display with --use-display). Everything it starts, Xvfb and the
+# prefix's wineserver with every Windows process in it, ends with the run, also on failure.
+#
+#   tools/wine-run.sh [--prefix DIR] [--screen WxHxD] [--use-display] [--init] [--] PROGRAM [ARGS...]
+#
+# --init creates the prefix anew (once per test run); without it a missing prefix is created.
+# The exit code is the program's.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+prefix=${KELVORA_WINEPREFIX:-$here/../build/wineprefix}
+screen=1024x768x24
+use_display=0
+init=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --prefix) prefix=$2; shift 2 ;;
+    --screen) screen=$2; shift 2 ;;
+    --use-display) use_display=1; shift ;;
+    --init) init=1; shift ;;
+    --) shift; break ;;
+    -*) echo "wine-run: unknown option $1" >&2; exit 2 ;;
+    *) break ;;
+  esac
+done
+
+mkdir -p "$(dirname "$prefix")"
+prefix=$(cd "$(dirname "$prefix")" && pwd)/$(basename "$prefix")
+export WINEPREFIX=$prefix WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all}
+# No Mono or Gecko installers: the program needs neither.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+WINE=$(command -v wine64 || command -v wine)
+[ -x /usr/lib/wine/wine64 ] && WINE=/usr/lib/wine/wine64
+WINESERVER=$(command -v wineserver)
+[ -x /usr/lib/wine/wineserver64 ] && WINESERVER=/usr/lib/wine/wineserver64
+
+xvfb_pid=""
+cleanup() {
+  "$WINESERVER" -k >/dev/null 2>&1 || true
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" >/dev/null 2>&1 || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+if [ "$use_display" = 0 ] || [ -z "${DISPLAY:-}" ]; then
+  fdfile=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$fdfile" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$fdfile" ] && break
+    sleep 0.05
+  done
+  display=$(tr -d '\n' <"$fdfile")
+  rm -f "$fdfile"
+  [ -n "$display" ] || { echo "wine-run: Xvfb did not start" >&2; exit 1; }
+  export DISPLAY=":$display"
+fi
+
+make_prefix() {
+  rm -rf "$prefix"
+  "$WINE" wineboot --init >/dev/null 2>&1 || true
+  "$WINESERVER" -w
+  # As on Windows, where Tahoma is always present: Wine lists its own Tahoma only once the
+  # file is in the prefix's font folder.
+  local fonts="$prefix/drive_c/windows/Fonts"
+  mkdir -p "$fonts"
+  cp /usr/share/wine/fonts/tahoma*.ttf "$fonts/"
+}
+
+(
+  flock 9
+  if [ "$init" = 1 ] || [ ! -f "$prefix/system.reg" ]; then make_prefix; fi
+) 9>"$prefix.lock"
+
+[ $# -gt 0 ] || exit 0
+set +e
+"$WINE" "$@"
+status=$?
+set -e
+exit $status
