@@ -1,0 +1,261 @@
+#pragma once
+
+// In-memory stand-ins for the platform interfaces, recording what the code under test did.
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "lib/path_text.h"
+#include "platform/application.h"
+#include "platform/file_system.h"
+#include "platform/ini_file.h"
+#include "platform/message_boxes.h"
+#include "platform/os_error.h"
+#include "platform/process_list.h"
+#include "platform/program_launcher.h"
+#include "platform/shared_memory.h"
+#include "platform/system_info.h"
+#include "platform/window_actions.h"
+
+namespace kelvora::fakes {
+
+// The journal of calls the fakes receive, so that tests can check the order of steps.
+using Journal = std::vector<std::string>;
+
+class FakeSystemInfo : public platform::SystemInfo {
+ public:
+  explicit FakeSystemInfo(Journal& journal) : journal_(journal) {}
+  std::u16string modulePath = u"C:\\Payload\\setup.exe";
+  std::uint32_t majorVersion = 6;
+  int screenWidth = 1024;
+  std::vector<std::u16string> fonts = {u"Arial", u"Tahoma", u"Times New Roman"};
+  bool persianLocale = true;
+
+  std::u16string ModuleFileName() const override { return modulePath; }
+  std::uint32_t MajorVersion() const override {
+    journal_.push_back("version");
+    return majorVersion;
+  }
+  int PrimaryScreenWidth() const override { return screenWidth; }
+  std::vector<std::u16string> FontFamilies() const override { return fonts; }
+  bool IsLocaleInstalled(std::uint32_t lcid) const override {
+    journal_.push_back("locale " + std::to_string(lcid));
+    return persianLocale;
+  }
+
+ private:
+  Journal& journal_;
+};
+
+class FakeFileSystem : public platform::FileSystem {
+ public:
+  explicit FakeFileSystem(Journal& journal) : journal_(journal) {}
+  // Paths compared without regard to letter case, as on the target's file system.
+  std::set<std::u16string> files;
+  void Add(const std::u16string& path) { files.insert(lib::AsciiUpper(path)); }
+  void Remove(const std::u16string& path) { files.erase(lib::AsciiUpper(path)); }
+  bool FileExists(const std::u16string& path) const override {
+    journal_.push_back("exists " + Narrow(lib::ExtractFileName(path)));
+    return files.contains(lib::AsciiUpper(path));
+  }
+  static std::string Narrow(const std::u16string& text) { return {text.begin(), text.end()}; }
+
+ private:
+  Journal& journal_;
+};
+
+class FakeProcessList : public platform::ProcessList {
+ public:
+  std::vector<std::u16string> names;
+  mutable int snapshots = 0;
+  std::vector<std::u16string> ExecutableNames() const override {
+    ++snapshots;
+    return names;
+  }
+};
+
+// An INI file as the system's reader sees it: sections and keys without regard to case.
+class FakeIniFiles : public platform::IniFiles {
+ public:
+  explicit FakeIniFiles(Journal& journal) : journal_(journal) {}
+  // Upper-cased "SECTION/KEY" -> value; absent entries read as the default.
+  std::map<std::u16string, std::u16string> values;
+  std::u16string openedPath;
+  int openReaders = 0;
+  std::vector<std::u16string> keysRead;
+  void Set(const std::u16string& section, const std::u16string& key, const std::u16string& value) {
+    values[lib::AsciiUpper(section + u"/" + key)] = value;
+  }
+
+  std::unique_ptr<platform::IniReader> OpenForReading(const std::u16string& path) override {
+    journal_.push_back("config read");
+    openedPath = path;
+    return std::make_unique<Reader>(*this);
+  }
+
+ private:
+  class Reader : public platform::IniReader {
+   public:
+    explicit Reader(FakeIniFiles& owner) : owner_(owner) { ++owner_.openReaders; }
+    ~Reader() override { --owner_.openReaders; }
+    std::u16string ReadString(const std::u16string& section, const std::u16string& key,
+                              const std::u16string& defaultValue) override {
+      owner_.keysRead.push_back(key);
+      const auto it = owner_.values.find(lib::AsciiUpper(section + u"/" + key));
+      return it == owner_.values.end() ? defaultValue : it->second;
+    }
+
+   private:
+    FakeIniFiles& owner_;
+  };
+  Journal& journal_;
+};
+
+class FakeMessageBoxes : public platform::MessageBoxes {
+ public:
+  explicit FakeMessageBoxes(Journal& journal) : journal_(journal) {}
+  std::vector<platform::MessageBoxRequest> shown;
+  int answer = platform::kIdOk;
+  int Show(const platform::MessageBoxRequest& request) override {
+    journal_.push_back("box " + FakeFileSystem::Narrow(request.caption));
+    shown.push_back(request);
+    return answer;
+  }
+
+ private:
+  Journal& journal_;
+};
+
+class FakeLauncher : public platform::ProgramLauncher {
+ public:
+  explicit FakeLauncher(Journal& journal) : journal_(journal) {}
+  std::vector<std::u16string> started;
+  void StartDetached(const std::u16string& commandLine) override {
+    journal_.push_back("start");
+    started.push_back(commandLine);
+  }
+
+ private:
+  Journal& journal_;
+};
+
+class FakeApplication : public platform::Application {
+ public:
+  explicit FakeApplication(Journal& journal) : journal_(journal) {}
+  static constexpr platform::WindowHandle kHandle = 0x1234;
+  std::u16string title = u"setup";
+  bool initialized = false;
+  platform::WindowHandle Handle() const override { return kHandle; }
+  void Initialize() override {
+    journal_.push_back("initialize");
+    initialized = true;
+  }
+  void SetTitle(const std::u16string& newTitle) override { title = newTitle; }
+  std::u16string Title() const override { return title; }
+
+ private:
+  Journal& journal_;
+};
+
+// Named shared memory shared by several simulated processes: a block lives while any
+// FakeSharedMemoryNames (one per process) holds it open.
+class SharedMemoryWorld {
+ public:
+  struct Block {
+    std::vector<unsigned char> bytes;
+  };
+  std::map<std::u16string, std::weak_ptr<Block>> blocks;
+  bool failCreate = false;
+  bool failOpen = false;
+  bool failMap = false;
+
+  std::shared_ptr<Block> Find(const std::u16string& name) {
+    const auto it = blocks.find(name);
+    return it == blocks.end() ? nullptr : it->second.lock();
+  }
+  std::int32_t ReadInt32(const std::u16string& name, std::size_t offset) {
+    std::int32_t value = 0;
+    if (auto block = Find(name)) std::memcpy(&value, block->bytes.data() + offset, 4);
+    return value;
+  }
+};
+
+class FakeSharedMemoryNames : public platform::SharedMemoryNames {
+ public:
+  explicit FakeSharedMemoryNames(SharedMemoryWorld& world) : world_(world) {}
+  std::vector<std::u16string> createdNames;
+
+  platform::CreatedSharedMemory Create(const std::u16string& name, std::size_t size) override {
+    if (world_.failCreate) throw platform::OsError(5, u"Access is denied.");
+    createdNames.push_back(name);
+    auto block = world_.Find(name);
+    const bool existed = block != nullptr;
+    if (!block) {
+      block = std::make_shared<SharedMemoryWorld::Block>();
+      block->bytes.assign(size, 0);
+      world_.blocks[name] = block;
+    }
+    return {std::make_unique<Memory>(world_, block), existed};
+  }
+
+  std::unique_ptr<platform::SharedMemory> OpenExisting(const std::u16string& name) override {
+    auto block = world_.Find(name);
+    if (world_.failOpen || !block) return nullptr;
+    return std::make_unique<Memory>(world_, block);
+  }
+
+ private:
+  class View : public platform::SharedView {
+   public:
+    explicit View(std::shared_ptr<SharedMemoryWorld::Block> block) : block_(std::move(block)) {}
+    std::int32_t ReadInt32(std::size_t offset) const override {
+      std::int32_t value = 0;
+      std::memcpy(&value, block_->bytes.data() + offset, 4);
+      return value;
+    }
+    void WriteInt32(std::size_t offset, std::int32_t value) override {
+      std::memcpy(block_->bytes.data() + offset, &value, 4);
+    }
+
+   private:
+    std::shared_ptr<SharedMemoryWorld::Block> block_;
+  };
+
+  class Memory : public platform::SharedMemory {
+   public:
+    Memory(SharedMemoryWorld& world, std::shared_ptr<SharedMemoryWorld::Block> block)
+        : world_(world), block_(std::move(block)) {}
+    std::unique_ptr<platform::SharedView> MapView(std::size_t) override {
+      if (world_.failMap) throw platform::OsError(8, u"Not enough memory resources.");
+      return std::make_unique<View>(block_);
+    }
+
+   private:
+    SharedMemoryWorld& world_;
+    std::shared_ptr<SharedMemoryWorld::Block> block_;
+  };
+
+  SharedMemoryWorld& world_;
+};
+
+class FakeWindowActions : public platform::WindowActions {
+ public:
+  std::set<platform::WindowHandle> minimized;
+  std::vector<std::string> calls;
+  bool IsMinimized(platform::WindowHandle window) const override {
+    return minimized.contains(window);
+  }
+  void Restore(platform::WindowHandle window) override {
+    calls.push_back("restore " + std::to_string(window));
+    minimized.erase(window);
+  }
+  void BringToForeground(platform::WindowHandle window) override {
+    calls.push_back("foreground " + std::to_string(window));
+  }
+};
+
+}  // namespace kelvora::fakes

@@ -1,0 +1,427 @@
+#include "startup/startup_sequence.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "fakes/fake_platform.h"
+#include "startup/instance_guard.h"
+#include "startup/startup_messages.h"
+
+namespace kelvora::startup {
+namespace {
+
+using fakes::Journal;
+namespace mb = platform::mb;
+
+const std::u16string kDir = u"C:\\Payload\\";
+const std::vector<std::u16string> kPayload = {
+    u"KData.pak", u"unrar.dll", u"KCore.pak", u"CompMod.pak", u"GdiPlus.dll",
+    u"setup.ini", u"Farsi.exe", u"la_fa.txt", u"la_en.txt",   u"msvcr71.dll"};
+
+class FakeLanguageDialog : public LanguageDialog {
+ public:
+  explicit FakeLanguageDialog(Journal& journal) : journal_(journal) {}
+  LanguageChoice choice{true, 0};
+  LanguageChoice Show() override {
+    journal_.push_back("language dialog");
+    return choice;
+  }
+
+ private:
+  Journal& journal_;
+};
+
+class FakePersianSupportDialog : public PersianSupportDialog {
+ public:
+  explicit FakePersianSupportDialog(Journal& journal) : journal_(journal) {}
+  bool endsWithOk = true;
+  bool fails = false;
+  bool Show() override {
+    journal_.push_back("persian dialog");
+    if (fails) throw std::runtime_error("dialog failed");
+    return endsWithOk;
+  }
+
+ private:
+  Journal& journal_;
+};
+
+class FakeWizard : public Wizard {
+ public:
+  explicit FakeWizard(Journal& journal) : journal_(journal) {}
+  std::optional<SetupState> createdWith;
+  void CreateMainForm(const SetupState& state) override {
+    journal_.push_back("wizard");
+    createdWith = state;
+  }
+  void Run() override { journal_.push_back("message loop"); }
+
+ private:
+  Journal& journal_;
+};
+
+// A computer on which setup may run: complete payload, nothing running, sound requirements,
+// Persian locale, a usable configuration, and the user confirming Persian.
+class SetupComputer {
+ public:
+  SetupComputer() {
+    for (const auto& name : kPayload) files.Add(kDir + name);
+    ini.Set(u"Setup", u"AppName", u"Kelvora Dictionary");
+    ini.Set(u"Setup", u"LinkExe", u"Kelvora.exe");
+    ini.Set(u"Setup", u"ReqFreeSpace", u"600");
+  }
+
+  int RunSetup() {
+    StartupServices services{.system = system,
+                             .files = files,
+                             .processes = processes,
+                             .iniFiles = ini,
+                             .boxes = boxes,
+                             .launcher = launcher,
+                             .application = application,
+                             .sharedMemory = sharedMemory,
+                             .windows = windows,
+                             .persianSupport = &persianDialog,
+                             .language = &languageDialog,
+                             .wizard = &wizard,
+                             .supportEmail = u"help@example.test"};
+    return RunSetupProgram(services);
+  }
+
+  std::vector<std::u16string> Captions() const {
+    std::vector<std::u16string> captions;
+    for (const auto& box : boxes.shown) captions.push_back(box.caption);
+    return captions;
+  }
+  bool Saw(const std::string& entry) const {
+    return std::find(journal.begin(), journal.end(), entry) != journal.end();
+  }
+  std::int32_t InstanceCount() {
+    return world.ReadInt32(u"C:Payloadsetup.exe", InstanceRecordLayout::kInstanceCountOffset);
+  }
+
+  Journal journal;
+  fakes::FakeSystemInfo system{journal};
+  fakes::FakeFileSystem files{journal};
+  fakes::FakeProcessList processes;
+  fakes::FakeIniFiles ini{journal};
+  fakes::FakeMessageBoxes boxes{journal};
+  fakes::FakeLauncher launcher{journal};
+  fakes::FakeApplication application{journal};
+  fakes::SharedMemoryWorld world;
+  fakes::FakeSharedMemoryNames sharedMemory{world};
+  fakes::FakeWindowActions windows;
+  FakePersianSupportDialog persianDialog{journal};
+  FakeLanguageDialog languageDialog{journal};
+  FakeWizard wizard{journal};
+};
+
+class StartupSequenceTest : public ::testing::Test, public SetupComputer {};
+
+TEST_F(StartupSequenceTest, SoundComputerOpensTheWizardInTheChosenLanguage) {
+  languageDialog.choice = {true, 1};
+  EXPECT_EQ(RunSetup(), 0);
+  EXPECT_TRUE(boxes.shown.empty());
+  ASSERT_TRUE(wizard.createdWith.has_value());
+  EXPECT_EQ(wizard.createdWith->SetupLang, u"English");
+  EXPECT_EQ(wizard.createdWith->SetupDir, kDir);
+  EXPECT_EQ(wizard.createdWith->AppName, u"Kelvora Dictionary");
+  EXPECT_EQ(wizard.createdWith->LinkName, u"Kelvora Dictionary");
+  EXPECT_EQ(wizard.createdWith->ReqFreeSpace, 600);
+  EXPECT_TRUE(application.initialized);
+  EXPECT_EQ(application.title, u"Kelvora Dictionary Setup");
+  EXPECT_EQ(ini.openedPath, kDir + u"Setup.ini");
+  EXPECT_EQ(ini.openReaders, 0);
+}
+
+TEST_F(StartupSequenceTest, StepsRunInTheirFixedOrder) {
+  RunSetup();
+  std::vector<std::string> steps;
+  for (const auto& e : journal) {
+    if (!e.starts_with("exists ")) steps.push_back(e);
+  }
+  const std::vector<std::string> expected = {"version",         "locale 1065", "config read",
+                                             "language dialog", "initialize",  "wizard",
+                                             "message loop"};
+  EXPECT_EQ(steps, expected);
+  // The guard came after the language dialog and before the wizard: it counted this copy.
+  EXPECT_EQ(sharedMemory.createdNames, std::vector<std::u16string>{u"C:Payloadsetup.exe"});
+}
+
+TEST_F(StartupSequenceTest, PayloadIsTestedInTableOrderUpToTheFirstMissingFile) {
+  files.Remove(kDir + u"GdiPlus.dll");
+  files.Remove(kDir + u"la_en.txt");
+  RunSetup();
+  std::vector<std::string> tested;
+  for (const auto& e : journal) {
+    if (e.starts_with("exists ")) tested.push_back(e.substr(7));
+  }
+  const std::vector<std::string> expected = {"KData.pak",   "unrar.dll", "KCore.pak",
+                                             "CompMod.pak", "GdiPlus.dll"};
+  EXPECT_EQ(tested, expected);
+  ASSERT_EQ(boxes.shown.size(), 1U);
+  EXPECT_EQ(boxes.shown[0], PayloadMessage(fakes::FakeApplication::kHandle));
+}
+
+TEST_F(StartupSequenceTest, SetupDirIsTheFolderOfTheModuleWithOneTrailingBackslash) {
+  const struct {
+    std::u16string module;
+    std::u16string dir;
+  } cases[] = {
+      {u"C:\\Payload\\setup.exe", u"C:\\Payload\\"},
+      {u"D:\\Setup.exe", u"D:\\"},
+      {u"D:Setup.exe", u"D:\\"},
+      {u"\\\\server\\share\\dist\\setup.exe", u"\\\\server\\share\\dist\\"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.module.begin(), c.module.end()));
+    Journal j;
+    fakes::FakeSystemInfo sys{j};
+    sys.modulePath = c.module;
+    fakes::FakeFileSystem fs{j};
+    for (const auto& name : kPayload) fs.Add(c.dir + name);
+    fakes::FakeIniFiles inis{j};
+    fakes::FakeMessageBoxes mbs{j};
+    fakes::FakeLauncher launch{j};
+    fakes::FakeApplication app{j};
+    fakes::SharedMemoryWorld w;
+    fakes::FakeSharedMemoryNames shm{w};
+    StartupServices services{sys, fs, processes, inis, mbs, launch, app, shm, windows};
+    RunSetupProgram(services);
+    EXPECT_EQ(inis.openedPath, c.dir + u"Setup.ini");
+    // Only the configuration message: every payload file was found under SetupDir.
+    ASSERT_EQ(mbs.shown.size(), 1U);
+    EXPECT_EQ(mbs.shown[0].caption, u"\u062E\u0637\u0627");
+  }
+}
+
+// Each row: what is wrong with the computer, the one message the user sees, and whether the
+// wizard opens.
+struct FirstFailureCase {
+  const char* name;
+  std::function<void(SetupComputer&)> arrange;
+  std::vector<std::u16string> captions;
+};
+
+TEST_F(StartupSequenceTest, OnlyTheFirstFailureIsShown) {
+  const std::vector<FirstFailureCase> cases = {
+      {"payload and running product",
+       [](SetupComputer& t) {
+         t.files.Remove(kDir + u"KData.pak");
+         t.processes.names = {u"Vantrel.exe"};
+       },
+       {u"Error"}},
+      {"running product and old system",
+       [](SetupComputer& t) {
+         t.processes.names = {u"Wendal.exe"};
+         t.system.majorVersion = 4;
+       },
+       {u"Error"}},
+      {"old system and bad configuration",
+       [](SetupComputer& t) {
+         t.system.majorVersion = 4;
+         t.ini.values.clear();
+       },
+       {u"Error"}},
+      {"missing Setup.ini: payload message, configuration silent",
+       [](SetupComputer& t) {
+         t.files.Remove(kDir + u"setup.ini");
+         t.ini.values.clear();
+       },
+       {u"Error"}},
+      {"bad configuration alone",
+       [](SetupComputer& t) { t.ini.values.clear(); },
+       {u"\u062E\u0637\u0627"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetupComputer t;
+    c.arrange(t);
+    EXPECT_EQ(t.RunSetup(), 0);
+    EXPECT_EQ(t.Captions(), c.captions);
+    EXPECT_FALSE(t.wizard.createdWith.has_value());
+    EXPECT_FALSE(t.Saw("language dialog"));
+    // Every test still ran: the configuration was read and the guard was called.
+    EXPECT_TRUE(t.Saw("config read"));
+    EXPECT_EQ(t.sharedMemory.createdNames.size(), 1U);
+  }
+}
+
+TEST_F(StartupSequenceTest, RunningProductIsSoughtUnderEachNameInOrder) {
+  for (const char16_t* running : {u"Vantrel.exe", u"Wendal.exe", u"Gorsath.exe", u"Ostrum.exe"}) {
+    SetupComputer t;
+    t.processes.names = {u"explorer.exe", std::u16string(u"C:\\Kelvora\\") + running};
+    EXPECT_EQ(t.RunSetup(), 0);
+    ASSERT_EQ(t.boxes.shown.size(), 1U);
+    EXPECT_EQ(t.boxes.shown[0], RunningProductMessage(fakes::FakeApplication::kHandle));
+    EXPECT_FALSE(t.wizard.createdWith.has_value());
+  }
+}
+
+TEST_F(StartupSequenceTest, RunningProductAbortsEvenWhenItsBoxCannotBeShown) {
+  processes.names = {u"OSTRUM.EXE"};
+  boxes.answer = platform::kBoxNotShown;
+  RunSetup();
+  EXPECT_EQ(boxes.shown.size(), 1U);
+  EXPECT_FALSE(Saw("language dialog"));
+  EXPECT_FALSE(wizard.createdWith.has_value());
+}
+
+TEST_F(StartupSequenceTest, ABoxThatCannotBeShownLeavesTheFlagClear) {
+  // No box could be shown, so nothing set the flag: each later failure speaks too, and the
+  // language dialog still comes.
+  files.Remove(kDir + u"msvcr71.dll");
+  system.screenWidth = 640;
+  ini.values.clear();
+  boxes.answer = platform::kBoxNotShown;
+  RunSetup();
+  const std::vector<std::u16string> captions = {u"Error", u"Error", u"\u062E\u0637\u0627"};
+  EXPECT_EQ(Captions(), captions);
+  EXPECT_TRUE(Saw("language dialog"));
+}
+
+TEST_F(StartupSequenceTest, RequirementThresholds) {
+  const struct {
+    const char* name;
+    std::uint32_t major;
+    int width;
+    std::vector<std::u16string> fonts;
+    bool passes;
+  } cases[] = {
+      {"major 4", 4, 1024, {u"Tahoma"}, false},
+      {"major 5", 5, 1024, {u"Tahoma"}, true},
+      {"major 10", 10, 1024, {u"Tahoma"}, true},
+      {"version unknown (0)", 0, 1024, {u"Tahoma"}, false},
+      {"799 wide", 6, 799, {u"Tahoma"}, false},
+      {"800 wide", 6, 800, {u"Tahoma"}, true},
+      {"no Tahoma", 6, 1024, {u"Arial", u"Tahoma Bold"}, false},
+      {"tahoma in small letters", 6, 1024, {u"tahoma"}, true},
+      {"TAHOMA in capitals", 6, 1024, {u"Arial", u"TAHOMA"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetupComputer t;
+    t.system.majorVersion = c.major;
+    t.system.screenWidth = c.width;
+    t.system.fonts = c.fonts;
+    t.RunSetup();
+    if (c.passes) {
+      EXPECT_TRUE(t.boxes.shown.empty());
+      EXPECT_TRUE(t.wizard.createdWith.has_value());
+    } else {
+      ASSERT_EQ(t.boxes.shown.size(), 1U);
+      EXPECT_EQ(t.boxes.shown[0],
+                RequirementsMessage(fakes::FakeApplication::kHandle, u"help@example.test"));
+      EXPECT_FALSE(t.wizard.createdWith.has_value());
+    }
+  }
+}
+
+TEST_F(StartupSequenceTest, MissingPersianLocaleShowsItsDialogThenStartsFarsiExe) {
+  system.persianLocale = false;
+  persianDialog.endsWithOk = true;
+  RunSetup();
+  EXPECT_TRUE(Saw("persian dialog"));
+  EXPECT_EQ(launcher.started, std::vector<std::u16string>{u"\"C:\\Payload\\Farsi.exe\""});
+  // The dialog ended with OK: nothing further is shown and no wizard opens.
+  EXPECT_TRUE(boxes.shown.empty());
+  EXPECT_FALSE(Saw("language dialog"));
+  EXPECT_FALSE(wizard.createdWith.has_value());
+  const auto dialog = std::find(journal.begin(), journal.end(), "persian dialog");
+  EXPECT_EQ(*(dialog + 1), "start");
+}
+
+TEST_F(StartupSequenceTest, PersianDialogClosedFromOutsideLetsStartUpGoOn) {
+  system.persianLocale = false;
+  persianDialog.endsWithOk = false;
+  RunSetup();
+  EXPECT_EQ(launcher.started.size(), 1U);
+  EXPECT_TRUE(Saw("language dialog"));
+  EXPECT_TRUE(wizard.createdWith.has_value());
+}
+
+TEST_F(StartupSequenceTest, PersianDialogErrorStillStartsFarsiExeAndEndsWithCodeOne) {
+  system.persianLocale = false;
+  persianDialog.fails = true;
+  EXPECT_EQ(RunSetup(), 1);
+  EXPECT_EQ(launcher.started.size(), 1U);
+  ASSERT_EQ(boxes.shown.size(), 1U);
+  EXPECT_EQ(boxes.shown[0], ApplicationErrorMessage(u"dialog failed"));
+}
+
+TEST_F(StartupSequenceTest, PersianLocaleIsTestedButNoDialogWhileAborting) {
+  system.persianLocale = false;
+  processes.names = {u"Gorsath.exe"};
+  RunSetup();
+  EXPECT_TRUE(Saw("locale 1065"));
+  EXPECT_FALSE(Saw("persian dialog"));
+  EXPECT_TRUE(launcher.started.empty());
+}
+
+TEST_F(StartupSequenceTest, LanguageDialogOutcomes) {
+  const struct {
+    const char* name;
+    LanguageChoice choice;
+    bool wizardOpens;
+    std::u16string lang;
+  } cases[] = {
+      {"OK on the first item", {true, 0}, true, u"Persian"},
+      {"OK on the second item", {true, 1}, true, u"English"},
+      {"Exit, Escape or the close box", {false, 0}, false, u""},
+      {"cancelled after moving to English", {false, 1}, false, u""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetupComputer t;
+    t.languageDialog.choice = c.choice;
+    EXPECT_EQ(t.RunSetup(), 0);
+    EXPECT_EQ(t.wizard.createdWith.has_value(), c.wizardOpens);
+    if (c.wizardOpens) EXPECT_EQ(t.wizard.createdWith->SetupLang, c.lang);
+    // The guard ran either way and gave this copy's place back at the end.
+    EXPECT_EQ(t.sharedMemory.createdNames.size(), 1U);
+    EXPECT_EQ(t.InstanceCount(), 0);
+  }
+}
+
+TEST_F(StartupSequenceTest, SecondCopyIsRefusedAfterItsLanguageDialogAndRaisesTheFirst) {
+  // The first copy runs its wizard and holds the record.
+  fakes::FakeSharedMemoryNames firstCopy{world};
+  InstanceGuard first(firstCopy, windows);
+  ASSERT_FALSE(first.CheckPreviousInstance(u"C:\\Payload\\setup.exe", 0x777, 1));
+  windows.minimized.insert(0x777);
+
+  EXPECT_EQ(RunSetup(), 0);
+  EXPECT_TRUE(Saw("language dialog"));
+  EXPECT_FALSE(wizard.createdWith.has_value());
+  EXPECT_TRUE(boxes.shown.empty());
+  EXPECT_EQ(windows.calls, (std::vector<std::string>{"restore 1911", "foreground 1911"}));
+  EXPECT_EQ(InstanceCount(), 1);
+}
+
+TEST_F(StartupSequenceTest, GuardFailureEndsWithApplicationErrorAndCodeOne) {
+  world.failCreate = true;
+  EXPECT_EQ(RunSetup(), 1);
+  ASSERT_EQ(boxes.shown.size(), 1U);
+  const platform::MessageBoxRequest expected{
+      .owner = platform::kNoWindow,
+      .text = u"System Error.  Code: 5.\r\nAccess is denied.",
+      .caption = u"Application Error",
+      .flags = mb::kOk | mb::kIconError | mb::kTaskModal,
+      .languageId = std::nullopt};
+  EXPECT_EQ(boxes.shown[0], expected);
+  EXPECT_FALSE(wizard.createdWith.has_value());
+}
+
+TEST_F(StartupSequenceTest, WithoutAWizardWindowStartUpEndsAfterTheGuard) {
+  StartupServices services{system,      files,        processes,      ini,
+                           boxes,       launcher,     application,    sharedMemory,
+                           windows,     &persianDialog, &languageDialog, nullptr};
+  EXPECT_EQ(RunSetupProgram(services), 0);
+  EXPECT_TRUE(Saw("language dialog"));
+  EXPECT_FALSE(Saw("initialize"));
+  EXPECT_EQ(InstanceCount(), 0);
+}
+
+}  // namespace
+}  // namespace kelvora::startup
