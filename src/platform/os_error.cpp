@@ -15,7 +15,7 @@ std::u16string FormatOsError(std::uint32_t code, const std::u16string& systemTex
 
 }  // namespace
 
-OsError::OsError(std::uint32_t code, std::u16string systemText)
+OsError::OsError(std::uint32_t code, const std::u16string& systemText)
     : std::runtime_error(Utf16ToUtf8(FormatOsError(code, systemText))),
       code_(code),
       message_(FormatOsError(code, systemText)) {}

@@ -10,7 +10,7 @@ namespace kelvora::platform {
 // error code and the system's own text for it.
 class OsError : public std::runtime_error {
  public:
-  OsError(std::uint32_t code, std::u16string systemText);
+  OsError(std::uint32_t code, const std::u16string& systemText);
 
   std::uint32_t Code() const { return code_; }
   // "System Error.  Code: <code>.\r\n<system text>", the text shown to the user.

@@ -13,7 +13,7 @@ namespace kelvora::startup {
 
 // The shared record of the copies started from one path: 8 bytes.
 struct InstanceRecordLayout {
-  static constexpr std::size_t kWindowHandleOffset = 0;  // window of the copy admitted last
+  static constexpr std::size_t kWindowHandleOffset = 0;   // window of the copy admitted last
   static constexpr std::size_t kInstanceCountOffset = 4;  // admitted copies still running
   static constexpr std::size_t kSize = 8;
 };

@@ -5,8 +5,9 @@ namespace kelvora::startup {
 bool PersianSupportNotice::Show() {
   const platform::MessageBoxRequest request{
       .owner = owner_,
-      .text = u"Persian extentions of windows (Right-to-left languages) is not installed. "
-              u"Press Exit to see installation instructions.",
+      .text =
+          u"Persian extentions of windows (Right-to-left languages) is not installed. "
+          u"Press Exit to see installation instructions.",
       .caption = u"Error",
       .flags = platform::mb::kOk | platform::mb::kIconError,
       .languageId = std::nullopt};

@@ -19,7 +19,7 @@ constexpr std::array<const char16_t*, 10> kPayloadFiles = {
     u"setup.ini", u"Farsi.exe", u"la_fa.txt", u"la_en.txt",   u"msvcr71.dll"};
 
 constexpr std::array<const char16_t*, 4> kProductExecutables = {u"Vantrel.exe", u"Wendal.exe",
-                                                                 u"Gorsath.exe", u"Ostrum.exe"};
+                                                                u"Gorsath.exe", u"Ostrum.exe"};
 
 class StartupSequence {
  public:
@@ -36,8 +36,8 @@ class StartupSequence {
     ReadSetupConfig(s_.iniFiles, state_);
     ValidateConfig();
     ChooseLanguage();
-    const bool refused = guard_.CheckPreviousInstance(modulePath_, s_.application.Handle(),
-                                                      kInstanceLimit);
+    const bool refused =
+        guard_.CheckPreviousInstance(modulePath_, s_.application.Handle(), kInstanceLimit);
     if (!refused && !state_.AbortSetup) OpenWizard();
   }
 
@@ -55,18 +55,16 @@ class StartupSequence {
   void ReadSystemVersion() { majorVersion_ = s_.system.MajorVersion(); }
 
   void TestPayload() {
-    const bool complete = std::all_of(kPayloadFiles.begin(), kPayloadFiles.end(),
-                                      [this](const char16_t* name) {
-                                        return s_.files.FileExists(state_.SetupDir + name);
-                                      });
+    const bool complete = std::all_of(
+        kPayloadFiles.begin(), kPayloadFiles.end(),
+        [this](const char16_t* name) { return s_.files.FileExists(state_.SetupDir + name); });
     if (!complete) ShowAndAbortOnOk(PayloadMessage(s_.application.Handle()));
   }
 
   void TestRunningProduct() {
-    const bool running = std::any_of(kProductExecutables.begin(), kProductExecutables.end(),
-                                     [this](const char16_t* name) {
-                                       return lib::IsProcessRunning(name, s_.processes);
-                                     });
+    const bool running = std::any_of(
+        kProductExecutables.begin(), kProductExecutables.end(),
+        [this](const char16_t* name) { return lib::IsProcessRunning(name, s_.processes); });
     if (!running) return;
     if (!state_.AbortSetup) s_.boxes.Show(RunningProductMessage(s_.application.Handle()));
     state_.AbortSetup = true;

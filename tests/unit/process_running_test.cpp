@@ -20,7 +20,9 @@ TEST(IsProcessRunning, MatchingRules) {
       {"reported with a full path", u"Vantrel.exe", {u"C:\\Program Files\\K\\Vantrel.exe"}, true},
       {"path cut at a colon", u"Vantrel.exe", {u"C:Vantrel.exe"}, true},
       {"two matching processes", u"Vantrel.exe", {u"Vantrel.exe", u"vantrel.exe"}, true},
-      {"among others, last", u"Ostrum.exe", {u"explorer.exe", u"wineboot.exe", u"Ostrum.exe"},
+      {"among others, last",
+       u"Ostrum.exe",
+       {u"explorer.exe", u"wineboot.exe", u"Ostrum.exe"},
        true},
       {"wanted with path, same full path", u"C:\\K\\Vantrel.exe", {u"c:\\k\\VANTREL.exe"}, true},
       {"wanted with path, bare process name", u"C:\\K\\Vantrel.exe", {u"Vantrel.exe"}, false},
@@ -31,7 +33,9 @@ TEST(IsProcessRunning, MatchingRules) {
       // Only ASCII letters are folded: non-ASCII letters that differ in case stay different.
       {"non-ASCII case differs", u"\u00C9dit.exe", {u"\u00E9dit.exe"}, false},
       {"non-ASCII same", u"\u00C9dit.exe", {u"\u00C9DIT.EXE"}, true},
-      {"Persian name", u"\u06A9\u0644\u0645\u0647.exe", {u"C:\\\u06A9\u0644\u0645\u0647.EXE"},
+      {"Persian name",
+       u"\u06A9\u0644\u0645\u0647.exe",
+       {u"C:\\\u06A9\u0644\u0645\u0647.EXE"},
        true},
   };
   for (const auto& c : cases) {

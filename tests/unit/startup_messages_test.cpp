@@ -9,8 +9,8 @@ namespace mb = platform::mb;
 constexpr platform::WindowHandle kApp = 0x42;
 
 TEST(StartupMessages, EnglishBoxesAreOwnedByTheApplicationWindowWithoutLanguageId) {
-  const platform::MessageBoxRequest boxes[] = {
-      PayloadMessage(kApp), RunningProductMessage(kApp), RequirementsMessage(kApp, u"x@y.z")};
+  const platform::MessageBoxRequest boxes[] = {PayloadMessage(kApp), RunningProductMessage(kApp),
+                                               RequirementsMessage(kApp, u"x@y.z")};
   for (const auto& box : boxes) {
     EXPECT_EQ(box.owner, kApp);
     EXPECT_EQ(box.caption, u"Error");

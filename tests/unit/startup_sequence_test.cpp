@@ -157,8 +157,8 @@ TEST_F(StartupSequenceTest, PayloadIsTestedInTableOrderUpToTheFirstMissingFile) 
   for (const auto& e : journal) {
     if (e.starts_with("exists ")) tested.push_back(e.substr(7));
   }
-  const std::vector<std::string> expected = {"KData.pak",   "unrar.dll", "KCore.pak",
-                                             "CompMod.pak", "GdiPlus.dll"};
+  const std::vector<std::string> expected = {"KData.pak", "unrar.dll", "KCore.pak", "CompMod.pak",
+                                             "GdiPlus.dll"};
   EXPECT_EQ(tested, expected);
   ASSERT_EQ(boxes.shown.size(), 1U);
   EXPECT_EQ(boxes.shown[0], PayloadMessage(fakes::FakeApplication::kHandle));
@@ -414,9 +414,9 @@ TEST_F(StartupSequenceTest, GuardFailureEndsWithApplicationErrorAndCodeOne) {
 }
 
 TEST_F(StartupSequenceTest, WithoutAWizardWindowStartUpEndsAfterTheGuard) {
-  StartupServices services{system,      files,        processes,      ini,
-                           boxes,       launcher,     application,    sharedMemory,
-                           windows,     &persianDialog, &languageDialog, nullptr};
+  StartupServices services{system,  files,          processes,       ini,
+                           boxes,   launcher,       application,     sharedMemory,
+                           windows, &persianDialog, &languageDialog, nullptr};
   EXPECT_EQ(RunSetupProgram(services), 0);
   EXPECT_TRUE(Saw("language dialog"));
   EXPECT_FALSE(Saw("initialize"));

@@ -81,10 +81,10 @@ Win32Application::Win32Application() : window_(std::make_unique<Window>()) {
   }
   const int x = GetSystemMetrics(SM_CXSCREEN) / 2;
   const int y = GetSystemMetrics(SM_CYSCREEN) / 2;
-  window_->handle.Reset(CreateWindowExW(
-      0, kClassName, DefaultTitle().c_str(),
-      WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, x, y, 0, 0, nullptr,
-      nullptr, instance, nullptr));
+  window_->handle.Reset(
+      CreateWindowExW(0, kClassName, DefaultTitle().c_str(),
+                      WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, x, y,
+                      0, 0, nullptr, nullptr, instance, nullptr));
   if (!window_->handle) RaiseLastOsError();
   ShowWindow(window_->handle.Get(), SW_SHOWNORMAL);
 }

@@ -15,10 +15,9 @@ class ProfileReader final : public IniReader {
                             const std::u16string& defaultValue) override {
     // 2048 characters: a value longer than 2047 is cut there by the reader itself.
     wchar_t buffer[2048] = {};
-    const DWORD length =
-        GetPrivateProfileStringW(Wide(section).c_str(), Wide(key).c_str(),
-                                 Wide(defaultValue).c_str(), buffer,
-                                 static_cast<DWORD>(std::size(buffer)), path_.c_str());
+    const DWORD length = GetPrivateProfileStringW(
+        Wide(section).c_str(), Wide(key).c_str(), Wide(defaultValue).c_str(), buffer,
+        static_cast<DWORD>(std::size(buffer)), path_.c_str());
     return FromWide(std::wstring_view(buffer, length));
   }
 

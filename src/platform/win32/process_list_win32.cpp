@@ -1,6 +1,7 @@
 #include "platform/win32/process_list_win32.h"
 
 #include <windows.h>
+// After <windows.h>, which it needs.
 #include <tlhelp32.h>
 
 #include <cwchar>
@@ -56,8 +57,8 @@ std::vector<std::u16string> Win32ProcessList::ExecutableNames() const {
   entry.dwSize = sizeof(entry);
   for (BOOL more = th.first(snapshot.Get(), &entry); more != FALSE;
        more = th.next(snapshot.Get(), &entry)) {
-    names.push_back(FromWide(std::wstring_view(
-        entry.szExeFile, wcsnlen(entry.szExeFile, std::size(entry.szExeFile)))));
+    names.push_back(FromWide(
+        std::wstring_view(entry.szExeFile, wcsnlen(entry.szExeFile, std::size(entry.szExeFile)))));
   }
   return names;
 }
