@@ -23,8 +23,8 @@ enable_components() {
   local changed=0
   local f=/etc/apt/sources.list.d/debian.sources
   if [ -f "$f" ]; then
-    if ! grep -Eq '^Components:.*\bnon-free\b' "$f" || ! grep -Eq '^Components:.*\bcontrib\b' "$f"; then
-      $SUDO sed -i -E '/^Components:/{/\bcontrib\b/!s/$/ contrib/;/\bnon-free\b/!s/$/ non-free/}' "$f"
+    if ! grep -Eq '^Components:.*\bnon-free( |$)' "$f" || ! grep -Eq '^Components:.*\bcontrib\b' "$f"; then
+      $SUDO sed -i -E '/^Components:/{/\bcontrib\b/!s/$/ contrib/;/\bnon-free( |$)/!s/$/ non-free/}' "$f"
       changed=1
     fi
     if ! grep -Eq '^Types:.*\bdeb-src\b' "$f"; then
@@ -33,7 +33,7 @@ enable_components() {
     fi
   fi
   if [ -f /etc/apt/sources.list ] && grep -Eq '^deb ' /etc/apt/sources.list; then
-    if ! grep -Eq '^deb .*\bnon-free\b' /etc/apt/sources.list; then
+    if ! grep -Eq '^deb .*\bnon-free( |$)' /etc/apt/sources.list; then
       $SUDO sed -i -E '/^deb(-src)? /{/\bcontrib\b/!s/$/ contrib/;/\bnon-free( |$)/!s/$/ non-free/}' /etc/apt/sources.list
       changed=1
     fi
@@ -51,8 +51,8 @@ for p in "${PACKAGES[@]}"; do
 done
 
 changed=$(enable_components)
-if [ "$changed" = 1 ] || [ ${#missing[@]} -gt 0 ] || [ ! -d /var/lib/apt/lists ] \
-   || ! ls /var/lib/apt/lists/*Sources >/dev/null 2>&1; then
+# The source index (for unrar-nonfree's sources) exists only after an update with deb-src.
+if [ "$changed" = 1 ] || [ ${#missing[@]} -gt 0 ] || ! compgen -G '/var/lib/apt/lists/*_Sources*' >/dev/null; then
   $SUDO apt-get update -qq
 fi
 if [ ${#missing[@]} -gt 0 ]; then
