@@ -15,7 +15,7 @@ PACKAGES=(
   rar unrar
   dpkg-dev
   clang-format clang-tidy
-  python3
+  python3 python3-pil libraqm0
 )
 
 # deb822 sources (Debian 12 default) or one-line sources: add contrib/non-free and deb-src when missing.

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Renders the pictures that setup.exe embeds as resources, into this folder:
+#   persian_support_message.bmp  error_sign.bmp  exit_button_face.bmp  emblem.png  setup.ico
+# Needs Debian's python3-pil, libraqm0 (Persian shaping) and fonts-wine (Tahoma).
+# Idempotent: a re-run on the same system writes the same bytes.
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+
+# The system's python3 is the one that has Debian's Pillow; a python3 earlier on PATH
+# (a virtual environment, pyenv) usually has not.
+python="${PYTHON:-}"
+if [ -z "$python" ]; then
+  for candidate in /usr/bin/python3 python3; do
+    if "$candidate" -c 'import PIL' 2>/dev/null; then
+      python="$candidate"
+      break
+    fi
+  done
+fi
+if [ -z "$python" ]; then
+  echo "render.sh: no python3 with Pillow: apt-get install python3-pil libraqm0" >&2
+  exit 1
+fi
+
+"$python" "$here/render.py" "$here"
+
+if command -v identify >/dev/null; then
+  for f in persian_support_message.bmp error_sign.bmp exit_button_face.bmp emblem.png setup.ico; do
+    identify "$here/$f"
+  done
+fi
