@@ -6,6 +6,8 @@
 #include "platform/win32/scoped_handles.h"
 #include "platform/win32/wide_text.h"
 
+#include <stdexcept>
+
 namespace kelvora::platform::win32 {
 namespace {
 
@@ -65,6 +67,7 @@ std::wstring DefaultTitle() {
 
 struct Win32Application::Window {
   UniqueWindow handle;
+  bool terminated = false;
 };
 
 Win32Application::Win32Application() : window_(std::make_unique<Window>()) {
@@ -106,5 +109,42 @@ std::u16string Win32Application::Title() const {
   text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
   return FromWide(text);
 }
+
+}  // namespace kelvora::platform::win32
+
+namespace kelvora::platform::win32 {
+
+std::unique_ptr<gui::Form> Win32Application::CreateForm(const gui::FormSpec&, gui::FormEvents&) {
+  throw std::logic_error("forms are not available yet");
+}
+
+void Win32Application::Run() {
+  MSG msg;
+  while (!window_->terminated) {
+    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got == 0 || got == -1) {
+      window_->terminated = true;
+      break;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+void Win32Application::ProcessMessages() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      window_->terminated = true;
+      break;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+void Win32Application::Terminate() { PostQuitMessage(0); }
+
+bool Win32Application::Terminated() const { return window_->terminated; }
 
 }  // namespace kelvora::platform::win32

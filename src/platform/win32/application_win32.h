@@ -20,6 +20,12 @@ class Win32Application final : public Application {
   void Initialize() override;
   void SetTitle(const std::u16string& title) override;
   std::u16string Title() const override;
+  std::unique_ptr<gui::Form> CreateForm(const gui::FormSpec& spec,
+                                        gui::FormEvents& events) override;
+  void Run() override;
+  void ProcessMessages() override;
+  void Terminate() override;
+  bool Terminated() const override;
 
  private:
   struct Window;

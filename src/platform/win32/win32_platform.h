@@ -9,6 +9,7 @@
 #include "platform/win32/process_list_win32.h"
 #include "platform/win32/program_launcher_win32.h"
 #include "platform/win32/shared_memory_win32.h"
+#include "platform/win32/shell_win32.h"
 #include "platform/win32/system_info_win32.h"
 #include "platform/win32/window_actions_win32.h"
 
@@ -28,6 +29,7 @@ struct Win32Platform {
   Win32ProgramLauncher launcher;
   Win32SharedMemoryNames sharedMemory;
   Win32WindowActions windows;
+  Win32Shell shell;
   Win32Application application;
 };
 

@@ -156,6 +156,15 @@ class FakeApplication : public platform::Application {
   }
   void SetTitle(const std::u16string& newTitle) override { title = newTitle; }
   std::u16string Title() const override { return title; }
+  std::unique_ptr<platform::gui::Form> CreateForm(const platform::gui::FormSpec&,
+                                                  platform::gui::FormEvents&) override {
+    return nullptr;
+  }
+  void Run() override { journal_.push_back("run"); }
+  void ProcessMessages() override {}
+  void Terminate() override { terminated = true; }
+  bool Terminated() const override { return terminated; }
+  bool terminated = false;
 
  private:
   Journal& journal_;

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "install/installed_files.h"
+#include "platform/application.h"
+#include "platform/collation.h"
+#include "platform/disk_space.h"
+#include "platform/gui.h"
+#include "platform/message_boxes.h"
+#include "platform/security.h"
+#include "platform/shell.h"
+#include "platform/text_files.h"
+#include "startup/setup_state.h"
+#include "startup/startup_dialogs.h"
+
+namespace kelvora::wizard {
+
+// What the wizard window reaches outside itself.
+struct WizardServices {
+  platform::Application& application;
+  platform::MessageBoxes& boxes;
+  platform::Shell& shell;
+  platform::Security& security;
+  platform::DiskSpace& disks;
+  platform::TextFiles& textFiles;
+  platform::Collation& collation;
+  std::u16string footerLine;
+  std::u16string sponsorHost;
+};
+
+// The wizard window TMainF: one window for every page, created once as the application's main
+// window after the language was chosen.
+class MainForm final : public platform::gui::FormEvents {
+ public:
+  MainForm(WizardServices& services, const startup::SetupState& state);
+
+  // Creates the window, runs FormCreate before it is first shown, and shows it.
+  void Create();
+
+  platform::gui::Form& View() { return *form_; }
+  const install::InstalledFiles* InstalledFiles() const { return installedFiles_.get(); }
+  std::uint8_t WizardStep() const { return wizardStep_; }
+
+  void OnCreate() override;
+  void OnClick(int controlId) override;
+  void OnChange(int controlId) override;
+  bool OnCloseQuery() override;
+
+ private:
+  void FormCreate();
+  void ApplyLanguage();
+  void ApplyAdministratorGate();
+  void HideLaterPages();
+  void ProposeInstallFolder();
+  void ShowWindowsDriveSpace();
+
+  WizardServices& s_;
+  const startup::SetupState& state_;
+  std::unique_ptr<platform::gui::Form> form_;
+  std::unique_ptr<install::InstalledFiles> installedFiles_;
+  std::uint8_t wizardStep_ = 1;
+};
+
+// The start-up's view of the wizard window.
+class WizardWindow final : public startup::Wizard {
+ public:
+  explicit WizardWindow(WizardServices& services) : services_(services) {}
+  void CreateMainForm(const startup::SetupState& state) override;
+  void Run() override;
+
+ private:
+  WizardServices& services_;
+  std::unique_ptr<MainForm> mainForm_;
+};
+
+}  // namespace kelvora::wizard

@@ -1,0 +1,77 @@
+#pragma once
+
+// The fixture of the end-to-end tests: runs setup.exe from a payload folder as a user
+// would, answers its message boxes with OK and records what it showed and how it ended.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "driver/driver.h"
+#include "payload_folder.h"
+
+namespace kelvora::e2e {
+
+// A box seen during a run, with what only the screen tells.
+struct SeenBox {
+  MessageBoxInfo box;
+  bool showsErrorIcon = false;
+  std::filesystem::path screenshot;
+};
+
+// What a run of setup.exe showed and how it ended.
+struct SetupRun {
+  std::vector<SeenBox> boxes;     // in the order they appeared, each answered with OK
+  std::optional<DWORD> exitCode;  // nothing: still running at the deadline (then ended)
+};
+
+// A stand-in for a product program: idle_process.exe copied under `name` into a folder of
+// its own and started; ended when the owner goes away.
+class RunningStandIn {
+ public:
+  explicit RunningStandIn(const std::wstring& name);
+  // Whether the system's process list shows it (what setup.exe looks at).
+  bool Listed() const;
+
+ private:
+  std::wstring name_;
+  TempFolder folder_;
+  Process process_;
+};
+
+class SetupTest : public ::testing::Test {
+ protected:
+  // Ends setup.exe if it still runs (a failed test may leave it waiting in a box), then the
+  // stand-in; the payload folder goes last, once nothing holds its files.
+  void TearDown() override;
+
+  // Lays out the payload folder setup.exe runs from in this test.
+  void LayOutPayload(const PayloadOptions& options = {});
+
+  // Starts a stand-in for a product program that runs until the test ends.
+  void StartStandIn(const std::wstring& name);
+
+  // Starts setup.exe from the payload folder and follows it to its end: every message box is
+  // read, saved as a screenshot artefact and answered with OK; the run ends when the program
+  // does, or at the deadline (then the program is ended).
+  SetupRun RunSetup();
+
+ private:
+  // Declared in the order of their lives: destroyed the other way round.
+  std::optional<PayloadFolder> payload_;
+  std::optional<RunningStandIn> standIn_;
+  std::optional<Process> setup_;
+};
+
+// The screen width the normal runs need for setup.exe's requirements (800 pixels and more).
+inline constexpr int kRequiredScreenWidth = 800;
+
+// Readable failure output: line ends and non-ASCII text as escapes, so that a CR LF against
+// an LF CR or an Arabic yeh against a Persian one shows.
+void PrintTo(const MessageBoxInfo& box, std::ostream* out);
+void PrintTo(const SeenBox& seen, std::ostream* out);
+std::string Escaped(std::wstring_view text);
+
+}  // namespace kelvora::e2e

@@ -1,0 +1,164 @@
+#pragma once
+
+// A form kept as data: each control's state starts as its spec says and changes as the code
+// under test asks, so tests read the page exactly as a user would see it.
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "lib/path_text.h"
+#include "platform/application.h"
+#include "platform/collation.h"
+#include "platform/disk_space.h"
+#include "platform/gui.h"
+#include "platform/security.h"
+#include "platform/text_files.h"
+
+namespace kelvora::fakes {
+
+namespace gui = platform::gui;
+
+class FakeForm : public gui::Form {
+ public:
+  struct Control {
+    gui::ControlSpec spec;
+    std::u16string text;
+    bool visible = true;
+    bool enabled = true;
+    bool checked = false;
+    bool rtl = false;
+    int progress = 0;
+    int itemIndex = -1;
+    std::vector<std::u16string> lines;
+  };
+
+  FakeForm(const gui::FormSpec& spec, gui::FormEvents& events) : spec_(spec), events_(events) {
+    for (const auto& c : spec.controls) {
+      controls_[c.id] = {.spec = c,
+                         .text = c.text,
+                         .visible = c.visible,
+                         .enabled = c.enabled,
+                         .checked = c.checked,
+                         .rtl = c.rtlReading,
+                         .itemIndex = c.itemIndex};
+    }
+  }
+
+  const gui::FormSpec& Spec() const { return spec_; }
+  const Control& At(int id) const { return controls_.at(id); }
+  Control& At(int id) { return controls_.at(id); }
+  bool shown = false;
+  int modalResult = gui::kMrOk;
+  int modalShows = 0;
+
+  platform::WindowHandle Handle() const override { return 0x5150; }
+  void SetText(int id, const std::u16string& text) override {
+    At(id).text = text;
+    if (At(id).spec.kind == gui::Kind::kEdit) events_.OnChange(id);
+  }
+  std::u16string Text(int id) const override { return At(id).text; }
+  void SetVisible(int id, bool visible) override { At(id).visible = visible; }
+  bool IsVisible(int id) const override { return At(id).visible; }
+  void SetEnabled(int id, bool enabled) override { At(id).enabled = enabled; }
+  bool IsEnabled(int id) const override { return At(id).enabled; }
+  void SetChecked(int id, bool checked) override { At(id).checked = checked; }
+  bool IsChecked(int id) const override { return At(id).checked; }
+  void SetRtlReading(int id, bool rtl) override { At(id).rtl = rtl; }
+  void Move(int id, int left, int top) override {
+    At(id).spec.rect.left = left;
+    At(id).spec.rect.top = top;
+  }
+  void SetProgress(int id, int position) override { At(id).progress = position; }
+  void SetLines(int id, const std::vector<std::u16string>& lines) override { At(id).lines = lines; }
+  int ItemIndex(int id) const override { return At(id).itemIndex; }
+  void SetFocus(int) override {}
+  void SelectAll(int) override {}
+  void Repaint() override {}
+  void Show() override { shown = true; }
+  int ShowModal() override {
+    ++modalShows;
+    return modalResult;
+  }
+
+ private:
+  gui::FormSpec spec_;
+  gui::FormEvents& events_;
+  std::map<int, Control> controls_;
+};
+
+// An application whose forms are FakeForms; the test may adjust a form before it is shown
+// through `prepare`.
+class FakeGuiApplication : public platform::Application {
+ public:
+  std::u16string title;
+  std::vector<FakeForm*> forms;
+  std::function<void(FakeForm&)> prepare;
+  bool failCreate = false;
+  int runs = 0;
+
+  platform::WindowHandle Handle() const override { return 0x1234; }
+  void Initialize() override {}
+  void SetTitle(const std::u16string& t) override { title = t; }
+  std::u16string Title() const override { return title; }
+  std::unique_ptr<gui::Form> CreateForm(const gui::FormSpec& spec,
+                                        gui::FormEvents& events) override {
+    if (failCreate) throw std::runtime_error("no window");
+    auto form = std::make_unique<FakeForm>(spec, events);
+    forms.push_back(form.get());
+    if (prepare) prepare(*form);
+    events.OnCreate();
+    return form;
+  }
+  void Run() override { ++runs; }
+  void ProcessMessages() override {}
+  void Terminate() override { terminated = true; }
+  bool Terminated() const override { return terminated; }
+  bool terminated = false;
+};
+
+class FakeSecurity : public platform::Security {
+ public:
+  bool administrator = true;
+  bool IsAdministrator() const override { return administrator; }
+};
+
+class FakeDiskSpace : public platform::DiskSpace {
+ public:
+  std::map<std::u16string, std::int64_t> freeBytes;  // by root; "" is the current drive
+  mutable std::vector<std::u16string> asked;
+  std::optional<std::int64_t> FreeBytesAvailable(const std::u16string& root) const override {
+    asked.push_back(root);
+    const auto it = freeBytes.find(root);
+    if (it == freeBytes.end()) return std::nullopt;
+    return it->second;
+  }
+};
+
+// Files as bytes by path; ANSI text decoded as Windows-1252 would be for the bytes the tests
+// use (ASCII, and 0xE9 for e-acute).
+class FakeTextFiles : public platform::TextFiles {
+ public:
+  std::map<std::u16string, std::string> files;
+  std::optional<std::string> ReadAllBytes(const std::u16string& path) const override {
+    const auto it = files.find(path);
+    if (it == files.end()) return std::nullopt;
+    return it->second;
+  }
+  std::u16string DecodeAnsi(std::string_view bytes) const override {
+    std::u16string text;
+    for (const char c : bytes) text.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
+    return text;
+  }
+};
+
+class AsciiCollation : public platform::Collation {
+ public:
+  int CompareIgnoringCase(std::u16string_view a, std::u16string_view b) const override {
+    const std::u16string ua = lib::AsciiUpper(a);
+    const std::u16string ub = lib::AsciiUpper(b);
+    return ua < ub ? -1 : (ua == ub ? 0 : 1);
+  }
+};
+
+}  // namespace kelvora::fakes

@@ -1,0 +1,248 @@
+#include "wizard/main_form.h"
+
+#include <gtest/gtest.h>
+
+#include "fakes/fake_form.h"
+#include "fakes/fake_platform.h"
+#include "fakes/fake_shell.h"
+#include "wizard/main_form_layout.h"
+#include "wizard/main_form_texts.h"
+
+namespace kelvora::wizard {
+namespace {
+
+// A payload folder with both licence files, a computer whose program-files folder is
+// C:\Program Files on a Windows drive c with 2 GiB free, and an administrator.
+class WizardComputer {
+ public:
+  WizardComputer() {
+    state.SetupDir = u"C:\\Payload\\";
+    state.AppName = u"Kelvora Dictionary";
+    state.SetupLang = u"English";
+    shell.specialFolders[platform::csidl::kProgramFiles] = u"C:\\Program Files";
+    shell.windowsDirectory = u"c:\\windows";
+    disks.freeBytes[u"C:\\"] = 2048LL * 1024 * 1024;
+    textFiles.files[u"C:\\Payload\\la_en.txt"] = "Terms\r\nLine two\r\n";
+    textFiles.files[u"C:\\Payload\\la_fa.txt"] =
+        std::string("\xFF\xFE\x46\x06\x0D\x00\x0A\x00\x2F\x06", 10);
+  }
+
+  fakes::FakeForm& Create() {
+    form = std::make_unique<MainForm>(services, state);
+    form->Create();
+    return *application.forms.back();
+  }
+
+  fakes::Journal journal;
+  fakes::FakeGuiApplication application;
+  fakes::FakeMessageBoxes boxes{journal};
+  fakes::FakeShell shell;
+  fakes::FakeSecurity security;
+  fakes::FakeDiskSpace disks;
+  fakes::FakeTextFiles textFiles;
+  fakes::AsciiCollation collation;
+  WizardServices services{application, boxes,     shell,    security,        disks,
+                          textFiles,   collation, u"(c) K", u"www.k.example"};
+  startup::SetupState state;
+  std::unique_ptr<MainForm> form;
+};
+
+class MainFormTest : public ::testing::Test, public WizardComputer {};
+
+TEST_F(MainFormTest, EveryLanguageTextGoesToItsControl) {
+  for (const char16_t* language : {u"Persian", u"English"}) {
+    WizardComputer t;
+    t.state.SetupLang = language;
+    const fakes::FakeForm& view = t.Create();
+    const bool persian = std::u16string(language) == u"Persian";
+    for (const LanguageText& text : LanguageTexts()) {
+      EXPECT_EQ(view.Text(text.controlId), persian ? text.persian : text.english)
+          << "control " << text.controlId;
+    }
+    EXPECT_EQ(view.Text(kSponserLab),
+              persian ? u"حمایت شده توسط www.k.example" : u"Supported by www.k.example");
+    // Texts that do not follow the language.
+    EXPECT_EQ(view.Text(kTntLabel6), u"(Mb.)");
+    EXPECT_EQ(view.Text(kTntLabel8), u"(Mb.)");
+    EXPECT_EQ(view.Text(kLabel1), u"(c) K");
+    EXPECT_EQ(view.Spec().caption, u"Kelvora Dictionary Setup");
+    EXPECT_TRUE(view.shown);
+  }
+}
+
+TEST(MainFormTexts, PersianLettersKeepTheirCodePoints) {
+  // The licence texts use the Persian yeh and keheh; every other Persian text the Arabic
+  // yeh and kaf.
+  for (const LanguageText& text : LanguageTexts()) {
+    const std::u16string persian = text.persian;
+    const bool licence = text.controlId == kLicCB || text.controlId == kLicLab;
+    for (const char16_t c : persian) {
+      if (licence) {
+        EXPECT_NE(c, u'\u064A') << "control " << text.controlId;
+        EXPECT_NE(c, u'\u0643') << "control " << text.controlId;
+      } else {
+        EXPECT_NE(c, u'\u06CC') << "control " << text.controlId;
+        EXPECT_NE(c, u'\u06A9') << "control " << text.controlId;
+      }
+    }
+  }
+  const auto& texts = LanguageTexts();
+  EXPECT_EQ(texts[6].controlId, kNextBtn);
+  EXPECT_EQ(std::u16string(texts[6].persian), u"< \u0627\u062F\u0627\u0645\u0647");
+  EXPECT_EQ(std::u16string(texts[11].persian).substr(0, 8), u"Desktop ");
+  EXPECT_EQ(std::u16string(texts[13].persian).substr(0, 13), u"All programs ");
+}
+
+TEST_F(MainFormTest, LicenceControlsReadRightToLeftOnlyInPersian) {
+  for (const char16_t* language : {u"Persian", u"English"}) {
+    WizardComputer t;
+    t.state.SetupLang = language;
+    const fakes::FakeForm& view = t.Create();
+    const bool persian = std::u16string(language) == u"Persian";
+    for (const int id : {kLicMem, kLicCB, kLicLab}) EXPECT_EQ(view.At(id).rtl, persian);
+    for (const int id : {kWelcomeLab, kNextBtn, kDeskSC, kSetupPath, kTntLabel6}) {
+      EXPECT_FALSE(view.At(id).rtl);
+    }
+  }
+}
+
+TEST_F(MainFormTest, LicenceTextComesFromTheFileOfTheLanguage) {
+  EXPECT_EQ(Create().At(kLicMem).lines, (std::vector<std::u16string>{u"Terms", u"Line two"}));
+  WizardComputer persian;
+  persian.state.SetupLang = u"Persian";
+  EXPECT_EQ(persian.Create().At(kLicMem).lines,
+            (std::vector<std::u16string>{u"\u0646", u"\u062F"}));
+}
+
+TEST_F(MainFormTest, UnreadableLicenceStillCreatesTheWholeWindow) {
+  textFiles.files.clear();
+  const fakes::FakeForm& view = Create();
+  EXPECT_TRUE(view.At(kLicMem).lines.empty());
+  EXPECT_EQ(view.Text(kSetupPath), u"C:\\Program Files\\Kelvora Dictionary");
+  ASSERT_NE(form->InstalledFiles(), nullptr);
+}
+
+// The welcome page: what shows and what is enabled, for an administrator and for a limited
+// account.
+TEST_F(MainFormTest, WelcomePageTable) {
+  struct Row {
+    int id;
+    bool adminVisible, limitedVisible;
+  };
+  const Row rows[] = {
+      {kWelcomeLab, true, true},  {kArmImg, true, true},      {kLabel1, true, true},
+      {kNextBtn, true, true},     {kExitBtn, true, true},     {kNextLab, true, false},
+      {kLimitLab, false, true},   {kEndLab, false, true},     {kLicLab, false, false},
+      {kLicMem, false, false},    {kLicCB, false, false},     {kSponserLab, false, false},
+      {kOptPanel, false, false},  {kWaitLab, false, false},   {kFilePBar, false, false},
+      {kMainPBar, false, false},  {kMainPBLab, false, false}, {kFilePBLab, false, false},
+      {kEndRunChk, false, false},
+  };
+  for (const bool administrator : {true, false}) {
+    SCOPED_TRACE(administrator ? "administrator" : "limited account");
+    WizardComputer t;
+    t.security.administrator = administrator;
+    const fakes::FakeForm& view = t.Create();
+    for (const Row& row : rows) {
+      EXPECT_EQ(view.IsVisible(row.id), administrator ? row.adminVisible : row.limitedVisible)
+          << "control " << row.id;
+    }
+    EXPECT_EQ(view.IsEnabled(kNextBtn), administrator);
+    EXPECT_TRUE(view.IsEnabled(kExitBtn));
+    EXPECT_FALSE(view.IsEnabled(kLabel1));  // the footer is drawn greyed
+    EXPECT_TRUE(view.IsChecked(kEndRunChk));
+    EXPECT_FALSE(view.IsChecked(kLicCB));
+    EXPECT_EQ(t.form->WizardStep(), 1);
+  }
+}
+
+TEST_F(MainFormTest, ProposedFolderAndFreeSpaceOfTheWindowsDrive) {
+  const fakes::FakeForm& view = Create();
+  EXPECT_EQ(view.Text(kSetupPath), u"C:\\Program Files\\Kelvora Dictionary");
+  // The drive reported as a lower-case c is asked about as C:\.
+  EXPECT_EQ(disks.asked, std::vector<std::u16string>{u"C:\\"});
+  EXPECT_EQ(view.Text(kFreeAvailable), u"2048");
+  ASSERT_NE(form->InstalledFiles(), nullptr);
+  EXPECT_EQ(form->InstalledFiles()->Count(), 0U);
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(MainFormTest, TheWindowRefusesToClose) {
+  Create();
+  EXPECT_FALSE(form->OnCloseQuery());
+}
+
+TEST(MainFormLayout, PlacesOfTheWindowAndItsControls) {
+  namespace gui = platform::gui;
+  const gui::FormSpec spec = MainFormSpec(u"footer");
+  EXPECT_EQ(spec.clientWidth, 600);
+  EXPECT_EQ(spec.clientHeight, 400);
+  EXPECT_EQ(spec.border, gui::Border::kDialogNoIcons);
+  EXPECT_TRUE(spec.snapToScreenEdges);
+  EXPECT_EQ(spec.color, gui::colors::kWindow);
+  EXPECT_EQ(spec.font, (gui::Font{-11, false, gui::Charset::kArabic}));
+  const struct {
+    int id;
+    gui::Rect rect;
+    int parent;
+  } places[] = {
+      {kBkgPanel, {0, 0, 600, 400}, 0},
+      {kWelcomeLab, {3, 10, 594, 13}, kBkgPanel},
+      {kLabel1, {3, 384, 594, 13}, kBkgPanel},
+      {kNextLab, {3, 335, 594, 13}, kBkgPanel},
+      {kLimitLab, {20, 48, 560, 26}, kBkgPanel},
+      {kEndLab, {240, 368, 121, 13}, kBkgPanel},
+      {kWaitLab, {3, 358, 594, 13}, kBkgPanel},
+      {kMainPBLab, {25, 201, 98, 13}, kBkgPanel},
+      {kFilePBLab, {25, 143, 133, 13}, kBkgPanel},
+      {kArmImg, {222, 156, 156, 200}, kBkgPanel},
+      {kLicLab, {100, 56, 400, 13}, kBkgPanel},
+      {kSponserLab, {3, 352, 100, 26}, kBkgPanel},
+      {kExitBtn, {438, 368, 75, 25}, kBkgPanel},
+      {kNextBtn, {518, 368, 75, 25}, kBkgPanel},
+      {kFilePBar, {25, 160, 550, 25}, kBkgPanel},
+      {kMainPBar, {25, 218, 550, 25}, kBkgPanel},
+      {kEndRunChk, {241, 256, 117, 20}, kBkgPanel},
+      {kLicMem, {100, 75, 400, 250}, kBkgPanel},
+      {kLicCB, {100, 328, 400, 20}, kBkgPanel},
+      {kOptPanel, {25, 93, 550, 215}, 0},
+      {kPathLab, {34, 22, 78, 13}, kOptPanel},
+      {kSetupPath, {34, 43, 403, 19}, kOptPanel},
+      {kBrowseBtn, {440, 40, 75, 25}, kOptPanel},
+      {kFSpaceLab, {34, 74, 102, 13}, kOptPanel},
+      {kFreeAvailable, {141, 74, 50, 13}, kOptPanel},
+      {kTntLabel6, {183, 74, 26, 13}, kOptPanel},
+      {kRSpaceLab, {34, 95, 101, 13}, kOptPanel},
+      {kFreeNeed, {141, 95, 35, 13}, kOptPanel},
+      {kTntLabel8, {183, 95, 26, 13}, kOptPanel},
+      {kTntBevel2, {34, 126, 481, 5}, kOptPanel},
+      {kSpaceErrLab, {256, 76, 255, 26}, kOptPanel},
+      {kDeskSC, {34, 144, 180, 17}, kOptPanel},
+      {kStartSC, {34, 174, 180, 17}, kOptPanel},
+  };
+  ASSERT_EQ(spec.controls.size(), std::size(places));
+  for (std::size_t i = 0; i < spec.controls.size(); ++i) {
+    const auto& control = spec.controls[i];
+    EXPECT_EQ(control.id, places[i].id) << "creation order at " << i;
+    EXPECT_EQ(control.rect, places[i].rect) << "control " << control.id;
+    EXPECT_EQ(control.parentId, places[i].parent) << "control " << control.id;
+  }
+}
+
+TEST(MainFormLayout, DefaultAndCancelButtonsAndTabOrder) {
+  const auto spec = MainFormSpec(u"");
+  auto find = [&](int id) {
+    return *std::find_if(spec.controls.begin(), spec.controls.end(),
+                         [id](const auto& c) { return c.id == id; });
+  };
+  EXPECT_TRUE(find(kNextBtn).defaultButton);
+  EXPECT_TRUE(find(kExitBtn).cancelButton);
+  const std::pair<int, int> tabs[] = {{kNextBtn, 0},  {kExitBtn, 1},   {kFilePBar, 2},
+                                      {kMainPBar, 3}, {kEndRunChk, 4}, {kLicMem, 5},
+                                      {kLicCB, 6},    {kSetupPath, 0}, {kDeskSC, 1},
+                                      {kStartSC, 2},  {kBrowseBtn, 3}, {kOptPanel, 2}};
+  for (const auto& [id, order] : tabs) EXPECT_EQ(find(id).tabOrder, order) << "control " << id;
+}
+
+}  // namespace
+}  // namespace kelvora::wizard
