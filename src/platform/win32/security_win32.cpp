@@ -1,0 +1,58 @@
+#include "platform/win32/security_win32.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "platform/win32/scoped_handles.h"
+
+namespace kelvora::platform::win32 {
+namespace {
+
+struct SidTraits {
+  static PSID Invalid() { return nullptr; }
+  static void Close(PSID sid) { FreeSid(sid); }
+};
+using UniqueSid = Scoped<PSID, SidTraits>;
+
+// The thread's own token when it impersonates, the process's otherwise.
+UniqueHandle OpenCallerToken() {
+  HANDLE token = nullptr;
+  if (OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token)) return UniqueHandle(token);
+  if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return UniqueHandle(token);
+  return UniqueHandle();
+}
+
+}  // namespace
+
+bool Win32Security::IsAdministrator() const {
+  const UniqueHandle token = OpenCallerToken();
+  if (!token) return false;
+
+  DWORD size = 0;
+  GetTokenInformation(token.Get(), TokenGroups, nullptr, 0, &size);
+  if (size == 0) return false;
+  // TOKEN_GROUPS holds pointers: keep the buffer aligned for them.
+  std::vector<ULONG_PTR> buffer((size + sizeof(ULONG_PTR) - 1) / sizeof(ULONG_PTR));
+  if (!GetTokenInformation(token.Get(), TokenGroups, buffer.data(), size, &size)) return false;
+  const auto* groups = reinterpret_cast<const TOKEN_GROUPS*>(buffer.data());
+
+  SID_IDENTIFIER_AUTHORITY ntAuthority = SECURITY_NT_AUTHORITY;
+  PSID raw = nullptr;
+  if (!AllocateAndInitializeSid(&ntAuthority, 2, SECURITY_BUILTIN_DOMAIN_RID,
+                                DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0, &raw)) {
+    return false;
+  }
+  const UniqueSid administrators(raw);
+  for (DWORD i = 0; i < groups->GroupCount; ++i) {
+    const SID_AND_ATTRIBUTES& group = groups->Groups[i];
+    // An administrator without elevation holds the group for deny only.
+    if (EqualSid(group.Sid, administrators.Get()) &&
+        (group.Attributes & SE_GROUP_USE_FOR_DENY_ONLY) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace kelvora::platform::win32

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/security.h"
+
+namespace kelvora::platform::win32 {
+
+class Win32Security final : public Security {
+ public:
+  bool IsAdministrator() const override;
+};
+
+}  // namespace kelvora::platform::win32

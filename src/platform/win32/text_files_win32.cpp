@@ -1,0 +1,44 @@
+#include "platform/win32/text_files_win32.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "platform/win32/scoped_handles.h"
+#include "platform/win32/wide_text.h"
+
+namespace kelvora::platform::win32 {
+
+std::optional<std::string> Win32TextFiles::ReadAllBytes(const std::u16string& path) const {
+  // Others may read the file meanwhile, but not write it.
+  const UniqueFileHandle file(CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return std::nullopt;
+  LARGE_INTEGER size = {};
+  if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart > 64 * 1024 * 1024) return std::nullopt;
+  std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    DWORD read = 0;
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
+    if (!ReadFile(file.Get(), bytes.data() + done, chunk, &read, nullptr) || read == 0) {
+      return std::nullopt;
+    }
+    done += read;
+  }
+  return bytes;
+}
+
+std::u16string Win32TextFiles::DecodeAnsi(std::string_view bytes) const {
+  if (bytes.empty()) return {};
+  const int length =
+      MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+  std::wstring text(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
+  if (length > 0) {
+    MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(),
+                        length);
+  }
+  return FromWide(text);
+}
+
+}  // namespace kelvora::platform::win32

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/text_files.h"
+
+namespace kelvora::platform::win32 {
+
+class Win32TextFiles final : public TextFiles {
+ public:
+  std::optional<std::string> ReadAllBytes(const std::u16string& path) const override;
+  std::u16string DecodeAnsi(std::string_view bytes) const override;
+};
+
+}  // namespace kelvora::platform::win32

@@ -1,0 +1,79 @@
+// The adapters the wizard window reads the computer through: administrator test, free disk
+// space, licence files and the user's sort order.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/win32/collation_win32.h"
+#include "platform/win32/disk_space_win32.h"
+#include "platform/win32/security_win32.h"
+#include "platform/win32/text_files_win32.h"
+#include "win_test_support.h"
+
+namespace kelvora::platform::win32 {
+namespace {
+
+std::u16string U16(const std::wstring& text) { return {text.begin(), text.end()}; }
+
+TEST(Win32Security, ThePrefixUserIsAnAdministrator) {
+  // Wine's process token lists BUILTIN\Administrators, not for deny only.
+  EXPECT_TRUE(Win32Security().IsAdministrator());
+}
+
+TEST(Win32DiskSpace, FreeBytesOfARootTheCurrentDriveAndAMissingDrive) {
+  const Win32DiskSpace disks;
+  ULARGE_INTEGER expected = {};
+  ASSERT_TRUE(GetDiskFreeSpaceExW(L"C:\\", &expected, nullptr, nullptr));
+  const auto c = disks.FreeBytesAvailable(u"C:\\");
+  ASSERT_TRUE(c.has_value());
+  // Free space moves while other programs write: compare within 64 MiB.
+  EXPECT_NEAR(static_cast<double>(*c), static_cast<double>(expected.QuadPart), 64.0 * 1048576);
+  EXPECT_TRUE(disks.FreeBytesAvailable(u"").has_value());
+  // Wine maps only a few letters; find one that is not a drive.
+  const DWORD drives = GetLogicalDrives();
+  for (int letter = 'Q'; letter <= 'Y'; ++letter) {
+    if ((drives & (1U << (letter - 'A'))) != 0) continue;
+    const std::u16string root{static_cast<char16_t>(letter), u':', u'\\'};
+    EXPECT_FALSE(disks.FreeBytesAvailable(root).has_value());
+    break;
+  }
+}
+
+TEST(Win32TextFiles, ReadsBytesAsTheyAreAndDecodesAnsi) {
+  wintest::TempFolder folder;
+  const std::string bytes(
+      "\xFF\xFE"
+      "A\0\r\0\n\0",
+      8);
+  wintest::WriteBytes(folder / L"la_fa.txt", bytes);
+  const Win32TextFiles files;
+  EXPECT_EQ(files.ReadAllBytes(U16(folder / L"la_fa.txt")), std::optional<std::string>(bytes));
+  EXPECT_EQ(files.ReadAllBytes(U16(folder / L"missing.txt")), std::nullopt);
+  EXPECT_EQ(files.DecodeAnsi("Terms"), u"Terms");
+  EXPECT_EQ(files.DecodeAnsi(""), u"");
+}
+
+TEST(Win32TextFiles, AFileHeldOpenForWritingCannotBeRead) {
+  wintest::TempFolder folder;
+  wintest::WriteBytes(folder / L"la_en.txt", "licence");
+  // A writer that lets others read: the licence is opened sharing reads only, so it fails.
+  const HANDLE writer = CreateFileW((folder / L"la_en.txt").c_str(), GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(Win32TextFiles().ReadAllBytes(U16(folder / L"la_en.txt")), std::nullopt);
+  CloseHandle(writer);
+  EXPECT_EQ(Win32TextFiles().ReadAllBytes(U16(folder / L"la_en.txt")),
+            std::optional<std::string>("licence"));
+}
+
+TEST(Win32Collation, IgnoresLetterCaseAndOrdersLikeTheUser) {
+  const Win32Collation collation;
+  EXPECT_EQ(collation.CompareIgnoringCase(u"/Kelvora.exe", u"/KELVORA.EXE"), 0);
+  EXPECT_LT(collation.CompareIgnoringCase(u"/apple", u"/Banana"), 0);
+  EXPECT_GT(collation.CompareIgnoringCase(u"/zebra", u"/Apple"), 0);
+  EXPECT_EQ(collation.CompareIgnoringCase(u"\u00C9t\u00E9", u"\u00E9T\u00C9"), 0);
+}
+
+}  // namespace
+}  // namespace kelvora::platform::win32
