@@ -64,6 +64,9 @@ fi
 make_prefix() {
   rm -rf "$prefix"
   "$WINE" wineboot --init >/dev/null 2>&1 || true
+  # No window manager runs on Xvfb: Wine then waits 2 s each time a captioned window goes away
+  # unless it draws the windows' frames itself.
+  "$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
   "$WINESERVER" -w
   # As on Windows, where Tahoma is always present: Wine lists its own Tahoma only once the
   # file is in the prefix's font folder.

@@ -1,14 +1,30 @@
-// Entry point of setup.exe.
+// Entry point of setup.exe: the real system's adapters, the two start-up dialogs and the
+// wizard window, handed to the start-up sequence.
 #include "build_settings.h"
 #include "platform/win32/win32_platform.h"
-#include "startup/persian_support_notice.h"
+#include "startup/language_form.h"
+#include "startup/persian_support_form.h"
 #include "startup/startup_sequence.h"
+#include "wizard/main_form.h"
 
 int main() {
   using namespace kelvora;
   platform::win32::PrepareProcess();
   platform::win32::Win32Platform os;
-  startup::PersianSupportNotice persianSupport(os.boxes, os.application.Handle());
+
+  startup::PersianSupportFormStep persianSupport(os.application);
+  startup::LanguageFormStep language(os.application);
+  wizard::WizardServices wizardServices{.application = os.application,
+                                        .boxes = os.boxes,
+                                        .shell = os.shell,
+                                        .security = os.security,
+                                        .disks = os.disks,
+                                        .textFiles = os.textFiles,
+                                        .collation = os.collation,
+                                        .footerLine = build::kFooterLine,
+                                        .sponsorHost = build::kSponsorHost};
+  wizard::WizardWindow wizardWindow(wizardServices);
+
   startup::StartupServices services{.system = os.system,
                                     .files = os.files,
                                     .processes = os.processes,
@@ -19,8 +35,8 @@ int main() {
                                     .sharedMemory = os.sharedMemory,
                                     .windows = os.windows,
                                     .persianSupport = &persianSupport,
-                                    .language = nullptr,
-                                    .wizard = nullptr,
+                                    .language = &language,
+                                    .wizard = &wizardWindow,
                                     .supportEmail = build::kSupportEmail};
   return startup::RunSetupProgram(services);
 }

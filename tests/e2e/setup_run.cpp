@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "setup_windows.h"
+
 namespace kelvora::e2e {
 namespace {
 
@@ -56,8 +58,8 @@ RunningStandIn::RunningStandIn(const std::wstring& name)
 bool RunningStandIn::Listed() const { return IsProcessListed(name_); }
 
 void SetupTest::TearDown() {
-  if (setup_) setup_->Terminate();
-  setup_.reset();
+  for (Process& setup : setups_) setup.Terminate();
+  setups_.clear();
   standIn_.reset();
   payload_.reset();
 }
@@ -66,25 +68,35 @@ void SetupTest::LayOutPayload(const PayloadOptions& options) { payload_.emplace(
 
 void SetupTest::StartStandIn(const std::wstring& name) { standIn_.emplace(name); }
 
-SetupRun SetupTest::RunSetup() {
+Process& SetupTest::StartSetup() {
   if (!payload_) LayOutPayload();
-  setup_ = Process::Start(payload_->SetupExe(), {}, payload_->Folder());
+  return setups_.emplace_back(Process::Start(payload_->SetupExe(), {}, payload_->Folder()));
+}
+
+SetupRun SetupTest::RunSetup() {
+  Process& setup = StartSetup();
   SetupRun run;
   std::vector<HWND> answered;
   // Boxes are looked for until the program has ended: one answered box must not hide a
   // second one that follows it.
   WaitUntil(
       [&] {
-        for (const Window& box : ShownDialogs(setup_->Id())) {
+        for (const Window& box : ShownDialogs(setup.Id())) {
           if (std::find(answered.begin(), answered.end(), box.Handle()) != answered.end()) continue;
           answered.push_back(box.Handle());
           run.boxes.push_back(ReadAndAnswer(box, static_cast<int>(run.boxes.size()) + 1));
         }
-        return !setup_->IsRunning();
+        if (!run.reachedLanguageDialog) {
+          if (const std::optional<Window> dialog = FindLanguageDialog(setup.Id())) {
+            run.reachedLanguageDialog = true;
+            PressDialogButton(*dialog, language_dialog::kLangExitBtn);
+          }
+        }
+        return !setup.IsRunning();
       },
       kRunDeadline);
-  run.exitCode = setup_->WaitForExit(Duration{0});
-  setup_->Terminate();
+  run.exitCode = setup.WaitForExit(Duration{0});
+  setup.Terminate();
   return run;
 }
 
@@ -118,6 +130,15 @@ void PrintTo(const SeenBox& seen, std::ostream* out) {
   PrintTo(seen.box, out);
   *out << (seen.showsErrorIcon ? " with the error icon" : " without the error icon")
        << ", screenshot " << Utf8(seen.screenshot.wstring());
+}
+
+void PrintTo(const Window& window, std::ostream* out) {
+  if (!window.Exists()) {
+    *out << "{no window}";
+    return;
+  }
+  *out << "{" << Utf8(window.ClassName()) << " id " << GetDlgCtrlID(window.Handle()) << " \""
+       << Escaped(window.Text()) << "\"}";
 }
 
 }  // namespace kelvora::e2e

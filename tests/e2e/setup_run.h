@@ -4,6 +4,7 @@
 // would, answers its message boxes with OK and records what it showed and how it ended.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -23,7 +24,9 @@ struct SeenBox {
 
 // What a run of setup.exe showed and how it ended.
 struct SetupRun {
-  std::vector<SeenBox> boxes;     // in the order they appeared, each answered with OK
+  std::vector<SeenBox> boxes;  // in the order they appeared, each answered with OK
+  // The start-up checks passed: the language dialog showed (then answered with Exit).
+  bool reachedLanguageDialog = false;
   std::optional<DWORD> exitCode;  // nothing: still running at the deadline (then ended)
 };
 
@@ -43,8 +46,8 @@ class RunningStandIn {
 
 class SetupTest : public ::testing::Test {
  protected:
-  // Ends setup.exe if it still runs (a failed test may leave it waiting in a box), then the
-  // stand-in; the payload folder goes last, once nothing holds its files.
+  // Ends every copy of setup.exe that still runs (a failed test may leave one waiting in a
+  // box), then the stand-in; the payload folder goes last, once nothing holds its files.
   void TearDown() override;
 
   // Lays out the payload folder setup.exe runs from in this test.
@@ -53,16 +56,21 @@ class SetupTest : public ::testing::Test {
   // Starts a stand-in for a product program that runs until the test ends.
   void StartStandIn(const std::wstring& name);
 
+  // Starts a copy of setup.exe from the payload folder (laid out as usual if the test has not
+  // laid it out), and leaves it to the test; it is ended at the latest in TearDown.
+  Process& StartSetup();
+
   // Starts setup.exe from the payload folder and follows it to its end: every message box is
-  // read, saved as a screenshot artefact and answered with OK; the run ends when the program
-  // does, or at the deadline (then the program is ended).
+  // read, saved as a screenshot artefact and answered with OK; the language dialog, shown once
+  // the start-up checks pass, is answered with Exit. The run ends when the program does, or
+  // at the deadline (then the program is ended).
   SetupRun RunSetup();
 
  private:
   // Declared in the order of their lives: destroyed the other way round.
   std::optional<PayloadFolder> payload_;
   std::optional<RunningStandIn> standIn_;
-  std::optional<Process> setup_;
+  std::deque<Process> setups_;  // a deque: StartSetup's references stay valid
 };
 
 // The screen width the normal runs need for setup.exe's requirements (800 pixels and more).
@@ -72,6 +80,7 @@ inline constexpr int kRequiredScreenWidth = 800;
 // an LF CR or an Arabic yeh against a Persian one shows.
 void PrintTo(const MessageBoxInfo& box, std::ostream* out);
 void PrintTo(const SeenBox& seen, std::ostream* out);
+void PrintTo(const Window& window, std::ostream* out);
 std::string Escaped(std::wstring_view text);
 
 }  // namespace kelvora::e2e

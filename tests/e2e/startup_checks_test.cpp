@@ -3,6 +3,8 @@
 //
 // Every case checks the whole run: at most one box (the first failed check ends start-up,
 // later checks keep quiet), exactly its caption, text, buttons and icon, then exit code 0.
+// A run without a box passed every check: it reaches the language dialog (answered with
+// Exit); a run with one never does.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -89,6 +91,7 @@ class StartupChecksBase : public SetupTest, public ::testing::WithParamInterface
     } else {
       EXPECT_TRUE(run.boxes.empty()) << ::testing::PrintToString(run.boxes);
     }
+    EXPECT_EQ(run.reachedLanguageDialog, !c.box.has_value());
     EXPECT_EQ(run.exitCode, std::optional<DWORD>(0));
   }
 };

@@ -2,24 +2,45 @@
 
 #include <windows.h>
 
+#include "platform/win32/gui/form_window.h"
+#include "platform/win32/gui/message_loop.h"
 #include "platform/win32/last_error.h"
 #include "platform/win32/scoped_handles.h"
 #include "platform/win32/wide_text.h"
-
-#include <stdexcept>
 
 namespace kelvora::platform::win32 {
 namespace {
 
 constexpr wchar_t kClassName[] = L"KelvoraSetupApplication";
 
-// The window that should face the user when the program is brought forward: the one of its
-// windows that was active last (a dialog, a message box or the wizard).
-void ActivateLastPopup(HWND app) {
-  HWND popup = GetLastActivePopup(app);
-  if (popup != nullptr && popup != app && IsWindowVisible(popup) && IsWindowEnabled(popup)) {
-    SetForegroundWindow(popup);
+bool IsOwnedBy(HWND window, HWND app) {
+  for (HWND owner = GetWindow(window, GW_OWNER); owner != nullptr;
+       owner = GetWindow(owner, GW_OWNER)) {
+    if (owner == app) return true;
   }
+  return false;
+}
+
+// The window that should face the user when the program is brought forward: the one of its
+// windows that was active last (a dialog, a message box or the wizard). That is the one on
+// top: the system keeps owned windows above their owner and the one activated last above the
+// others. (GetLastActivePopup cannot tell it here: once the application window itself is
+// active, it answers the application window.)
+HWND FrontWindow(HWND app) {
+  for (HWND window = GetWindow(app, GW_HWNDFIRST); window != nullptr;
+       window = GetWindow(window, GW_HWNDNEXT)) {
+    if (IsOwnedBy(window, app) && IsWindowVisible(window) && IsWindowEnabled(window)) {
+      return window;
+    }
+  }
+  return nullptr;
+}
+
+void ActivateLastPopup(HWND app) {
+  HWND front = FrontWindow(app);
+  if (front == nullptr) return;
+  if (IsIconic(front)) ShowWindow(front, SW_RESTORE);  // minimised on its own
+  SetForegroundWindow(front);
 }
 
 LRESULT CALLBACK ApplicationWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -42,9 +63,7 @@ LRESULT CALLBACK ApplicationWndProc(HWND window, UINT message, WPARAM wParam, LP
       break;
     case WM_CLOSE:
       // The program's windows decide themselves whether they close.
-      if (HWND popup = GetLastActivePopup(window); popup != nullptr && popup != window) {
-        PostMessageW(popup, WM_CLOSE, 0, 0);
-      }
+      if (HWND front = FrontWindow(window); front != nullptr) PostMessageW(front, WM_CLOSE, 0, 0);
       return 0;
     default:
       break;
@@ -114,8 +133,9 @@ std::u16string Win32Application::Title() const {
 
 namespace kelvora::platform::win32 {
 
-std::unique_ptr<gui::Form> Win32Application::CreateForm(const gui::FormSpec&, gui::FormEvents&) {
-  throw std::logic_error("forms are not available yet");
+std::unique_ptr<gui::Form> Win32Application::CreateForm(const gui::FormSpec& form,
+                                                        gui::FormEvents& events) {
+  return std::make_unique<win32::forms::FormWindow>(form, events, *this);
 }
 
 void Win32Application::Run() {
@@ -126,8 +146,7 @@ void Win32Application::Run() {
       window_->terminated = true;
       break;
     }
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
+    win32::forms::DispatchThreadMessage(msg);
   }
 }
 
@@ -138,8 +157,7 @@ void Win32Application::ProcessMessages() {
       window_->terminated = true;
       break;
     }
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
+    win32::forms::DispatchThreadMessage(msg);
   }
 }
 

@@ -3,14 +3,19 @@
 #include <memory>
 
 #include "platform/win32/application_win32.h"
+#include "platform/win32/collation_win32.h"
+#include "platform/win32/com_apartment.h"
+#include "platform/win32/disk_space_win32.h"
 #include "platform/win32/file_system_win32.h"
 #include "platform/win32/ini_files_win32.h"
 #include "platform/win32/message_boxes_win32.h"
 #include "platform/win32/process_list_win32.h"
 #include "platform/win32/program_launcher_win32.h"
+#include "platform/win32/security_win32.h"
 #include "platform/win32/shared_memory_win32.h"
 #include "platform/win32/shell_win32.h"
 #include "platform/win32/system_info_win32.h"
+#include "platform/win32/text_files_win32.h"
 #include "platform/win32/window_actions_win32.h"
 
 namespace kelvora::platform::win32 {
@@ -21,6 +26,8 @@ void PrepareProcess();
 
 // The adapters of the real system, created once by the entry point.
 struct Win32Platform {
+  // COM serves the shell links on this, the GUI thread, for the program's whole life.
+  ComApartment com;
   Win32SystemInfo system;
   Win32FileSystem files;
   Win32ProcessList processes;
@@ -30,6 +37,10 @@ struct Win32Platform {
   Win32SharedMemoryNames sharedMemory;
   Win32WindowActions windows;
   Win32Shell shell;
+  Win32Security security;
+  Win32DiskSpace disks;
+  Win32TextFiles textFiles;
+  Win32Collation collation;
   Win32Application application;
 };
 

@@ -45,4 +45,10 @@ std::filesystem::path SaveScreenshot(std::wstring_view name) {
   return file;
 }
 
+std::filesystem::path SaveScreenshot(std::wstring_view name, const RECT& area) {
+  const std::filesystem::path file = ArtefactFolder() / (FileNameFrom(name) + L".bmp");
+  SaveBmp(CaptureScreen(area), file);
+  return file;
+}
+
 }  // namespace kelvora::e2e

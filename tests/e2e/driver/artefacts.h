@@ -1,6 +1,8 @@
 #pragma once
 
 // Test artefacts: files a run leaves for a person to look at afterwards (screenshots).
+#include <windows.h>
+
 #include <filesystem>
 #include <string_view>
 
@@ -15,5 +17,8 @@ std::filesystem::path ArtefactFolder();
 // cannot be in a file name replaced by '_'; answers the file's path. Throws DriverError on
 // failure.
 std::filesystem::path SaveScreenshot(std::wstring_view name);
+
+// The same for `area` of the screen only (screen coordinates: a window's ScreenRect).
+std::filesystem::path SaveScreenshot(std::wstring_view name, const RECT& area);
 
 }  // namespace kelvora::e2e

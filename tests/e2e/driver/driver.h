@@ -5,9 +5,11 @@
 //
 //   process.h      start a program, wait for its end and exit code, end it (RAII)
 //   window.h       find a process's top-level windows by class and caption; read text, class,
-//                  visibility, enabled state, child controls
+//                  style, visibility, enabled and checked state, place and size, controls at
+//                  any depth, owner, keyboard focus; the foreground window
 //   message_box.h  read a message box (caption, text, buttons, icon); find the dialogs shown
-//   input.h        press buttons, post keys and characters, send keys through the system
+//   input.h        press buttons, post keys and characters, send keys and key chords through
+//                  the system, bring a window to the foreground, minimise a window
 //   screen_image.h capture screen pixels, compare them, write BMP files
 //   artefacts.h    the artefact folder and screenshots saved into it
 //   files.h        the test program's folder, temporary folders (RAII), files written as bytes

@@ -1,6 +1,6 @@
 #include "driver/input.h"
 
-#include <array>
+#include <vector>
 
 #include "driver/driver_error.h"
 
@@ -14,6 +14,21 @@ LPARAM KeyData(WORD virtualKey, bool release) {
   LPARAM data = 1 | static_cast<LPARAM>(scanCode << 16);
   if (release) data |= static_cast<LPARAM>(0xC0000000U);
   return data;
+}
+
+INPUT KeyInput(WORD virtualKey, bool release) {
+  INPUT input = {};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = virtualKey;
+  input.ki.dwFlags = release ? KEYEVENTF_KEYUP : 0;
+  return input;
+}
+
+// One call: the system queues the whole sequence without another program's input between.
+void SendKeyInputs(std::vector<INPUT> inputs) {
+  if (SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) != inputs.size()) {
+    ThrowLastError("the system took no keyboard input");
+  }
 }
 
 }  // namespace
@@ -37,15 +52,23 @@ void PostText(const Window& target, std::wstring_view text) {
 }
 
 void SendKey(WORD virtualKey) {
-  std::array<INPUT, 2> inputs = {};
-  for (INPUT& input : inputs) {
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = virtualKey;
-  }
-  inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
-  if (SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) != inputs.size()) {
-    ThrowLastError("the system took no keyboard input");
-  }
+  SendKeyInputs({KeyInput(virtualKey, false), KeyInput(virtualKey, true)});
 }
+
+void SendKeyChord(WORD heldKey, WORD virtualKey) {
+  SendKeyInputs({KeyInput(heldKey, false), KeyInput(virtualKey, false), KeyInput(virtualKey, true),
+                 KeyInput(heldKey, true)});
+}
+
+bool BringToForeground(const Window& window, Duration timeout) {
+  SetForegroundWindow(window.Handle());
+  return WaitUntil([&] { return GetForegroundWindow() == window.Handle(); }, timeout);
+}
+
+void MinimizeAsTaskbar(const Window& window) {
+  PostMessageW(window.Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+}
+
+void MinimizeDirectly(const Window& window) { ShowWindowAsync(window.Handle(), SW_MINIMIZE); }
 
 }  // namespace kelvora::e2e

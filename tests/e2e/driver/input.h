@@ -29,4 +29,22 @@ void PostText(const Window& target, std::wstring_view text);
 // Throws DriverError when the system takes no input.
 void SendKey(WORD virtualKey);
 
+// `virtualKey` pressed and released while `heldKey` is held down (Alt+F4: VK_MENU, VK_F4),
+// through the system's input queue as SendKey. Throws DriverError when the system takes no
+// input.
+void SendKeyChord(WORD heldKey, WORD virtualKey);
+
+// Makes `window` the one that takes the keyboard (SetForegroundWindow), as a user's click on
+// it would; answers whether it became the foreground window within `timeout` (under Wine it
+// does once its program has handled the activation). Wait for its KeyboardFocus before typing.
+bool BringToForeground(const Window& window, Duration timeout);
+
+// Minimises `window` as a click on its taskbar button does: a posted WM_SYSCOMMAND
+// SC_MINIMIZE, which the program handles itself.
+void MinimizeAsTaskbar(const Window& window);
+
+// Minimises `window` from outside without asking its program (ShowWindowAsync), as another
+// program may.
+void MinimizeDirectly(const Window& window);
+
 }  // namespace kelvora::e2e

@@ -67,13 +67,40 @@ std::wstring Window::ClassName() const {
   return std::wstring(name, static_cast<std::size_t>(length > 0 ? length : 0));
 }
 
+DWORD Window::ThreadId() const { return GetWindowThreadProcessId(handle_, nullptr); }
+
+DWORD Window::Style() const { return static_cast<DWORD>(GetWindowLongPtrW(handle_, GWL_STYLE)); }
+
 bool Window::IsVisible() const { return IsWindowVisible(handle_) != FALSE; }
 
 bool Window::IsEnabled() const { return IsWindowEnabled(handle_) != FALSE; }
 
+bool Window::IsMinimized() const { return IsIconic(handle_) != FALSE; }
+
+bool Window::IsChecked(Duration timeout) const {
+  DWORD_PTR state = 0;
+  return SendMessageTimeoutW(handle_, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG,
+                             static_cast<UINT>(timeout.count()), &state) != 0 &&
+         state == BST_CHECKED;
+}
+
 RECT Window::ScreenRect() const {
   RECT rect = {};
   GetWindowRect(handle_, &rect);
+  return rect;
+}
+
+SIZE Window::ClientSize() const {
+  RECT client = {};
+  GetClientRect(handle_, &client);
+  return SIZE{client.right - client.left, client.bottom - client.top};
+}
+
+RECT Window::RectInParent() const {
+  RECT rect = ScreenRect();
+  // A top-level window's parent, for MapWindowPoints, is the desktop: screen coordinates.
+  const HWND parent = (Style() & WS_CHILD) != 0 ? GetParent(handle_) : nullptr;
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
   return rect;
 }
 
@@ -82,10 +109,46 @@ std::optional<Window> Window::Child(int id) const {
   return std::nullopt;
 }
 
+std::optional<Window> Window::Descendant(int id) const {
+  struct Look {
+    int id;
+    HWND found;
+  } look{id, nullptr};
+  // EnumChildWindows visits every depth, parents before their children.
+  EnumChildWindows(
+      handle_,
+      [](HWND child, LPARAM context) -> BOOL {
+        auto& l = *reinterpret_cast<Look*>(context);
+        if (GetDlgCtrlID(child) != l.id) return TRUE;
+        l.found = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&look));
+  if (look.found == nullptr) return std::nullopt;
+  return Window(look.found);
+}
+
+std::optional<Window> Window::Owner() const {
+  if (HWND owner = GetWindow(handle_, GW_OWNER)) return Window(owner);
+  return std::nullopt;
+}
+
+std::optional<Window> Window::KeyboardFocus() const {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof(info);
+  if (!GetGUIThreadInfo(ThreadId(), &info) || info.hwndFocus == nullptr) return std::nullopt;
+  return Window(info.hwndFocus);
+}
+
 std::vector<Window> TopLevelWindows(DWORD processId, const WindowFilter& filter) {
   Search search{processId, &filter, {}};
   EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&search));
   return search.found;
+}
+
+std::optional<Window> ForegroundWindow() {
+  if (HWND window = GetForegroundWindow()) return Window(window);
+  return std::nullopt;
 }
 
 std::optional<Window> WaitForTopLevelWindow(DWORD processId, const WindowFilter& filter,

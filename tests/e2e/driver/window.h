@@ -33,12 +33,32 @@ class Window {
   std::wstring SentText(Duration timeout = Duration{2000}) const;
 
   std::wstring ClassName() const;
+  DWORD ThreadId() const;
+  // The window's style bits (WS_*, and the class's own: BS_*, ES_*, ...).
+  DWORD Style() const;
+  // Shown as the user sees it: the window and every window it lies in.
   bool IsVisible() const;
   bool IsEnabled() const;
+  bool IsMinimized() const;
+  // A button's check mark (BM_GETCHECK, waiting at most `timeout` for its thread): true when
+  // checked; false when not, or when the window does not answer.
+  bool IsChecked(Duration timeout = Duration{2000}) const;
   RECT ScreenRect() const;
+  // The size of the client area: what the program has to draw in, without frame and caption.
+  SIZE ClientSize() const;
+  // Where the window lies in its parent's client area (a child control), or on the screen
+  // (a top-level window).
+  RECT RectInParent() const;
 
   // The child control with `id` (GetDlgItem), when there is one.
   std::optional<Window> Child(int id) const;
+  // The first window with `id` at any depth below this one (controls inside panels).
+  std::optional<Window> Descendant(int id) const;
+  // The window that owns this top-level window (GW_OWNER), when there is one.
+  std::optional<Window> Owner() const;
+  // The window that has the keyboard focus in this window's thread, when there is one; keys
+  // typed into the program go there.
+  std::optional<Window> KeyboardFocus() const;
 
   bool operator==(const Window&) const = default;
 
@@ -59,6 +79,9 @@ struct WindowFilter {
 // The top-level windows of process `processId` (owned windows such as message boxes
 // included) that pass `filter`, in the system's z-order.
 std::vector<Window> TopLevelWindows(DWORD processId, const WindowFilter& filter = {});
+
+// The window the system's keyboard input goes to now (GetForegroundWindow), if any.
+std::optional<Window> ForegroundWindow();
 
 // The first window TopLevelWindows finds within `timeout`, or nothing.
 std::optional<Window> WaitForTopLevelWindow(DWORD processId, const WindowFilter& filter,
