@@ -10,6 +10,9 @@ class FileSystem {
   virtual ~FileSystem() = default;
   // True only for an existing entry that is not a folder.
   virtual bool FileExists(const std::u16string& path) const = 0;
+  virtual bool DirectoryExists(const std::u16string& path) const = 0;
+  // Makes the folder the process's current folder; false when it cannot.
+  virtual bool ChangeCurrentDirectory(const std::u16string& path) = 0;
 };
 
 }  // namespace kelvora::platform

@@ -184,6 +184,8 @@ class Form {
 
   // Shows the form as the application's main window.
   virtual void Show() = 0;
+  // Hides the form without closing it.
+  virtual void Hide() = 0;
   // Shows the form modally (its owner disabled meanwhile) and answers its modal result; a
   // close by the close box or the system gives kMrCancel.
   virtual int ShowModal() = 0;

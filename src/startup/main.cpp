@@ -21,6 +21,9 @@ int main() {
                                         .disks = os.disks,
                                         .textFiles = os.textFiles,
                                         .collation = os.collation,
+                                        .files = os.files,
+                                        .registry = os.registry,
+                                        .launcher = os.launcher,
                                         .footerLine = build::kFooterLine,
                                         .sponsorHost = build::kSponsorHost};
   wizard::WizardWindow wizardWindow(wizardServices);

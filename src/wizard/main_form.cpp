@@ -2,11 +2,13 @@
 
 #include <string>
 
+#include "lib/path_text.h"
 #include "lib/shell_folders.h"
 #include "wizard/free_megabytes.h"
 #include "wizard/licence_text.h"
 #include "wizard/main_form_layout.h"
 #include "wizard/main_form_texts.h"
+#include "wizard/wizard_messages.h"
 
 namespace kelvora::wizard {
 namespace {
@@ -82,8 +84,97 @@ void MainForm::ShowWindowsDriveSpace() {
   form_->SetText(kFreeAvailable, DecimalText(FreeMegabytes(drive, s_.disks)));
 }
 
-void MainForm::OnClick(int /*controlId*/) {
-  // Navigation, the licence box, Exit and the sponsor link come with the wizard's steps.
+void MainForm::OnClick(int controlId) {
+  switch (controlId) {
+    case kNextBtn:
+      NextBtnClick();
+      break;
+    case kLicCB:
+      LicCBClick();
+      break;
+    case kExitBtn:
+      ExitBtnClick();
+      break;
+    case kSponserLab:
+      SponserLabClick();
+      break;
+    default:
+      break;
+  }
+}
+
+void MainForm::NextBtnClick() {
+  switch (wizardStep_) {
+    case 1:
+      if (!HeldByPreviousInstallation()) LeaveWelcomePage();
+      break;
+    case 2:
+      LeaveLicencePage();
+      break;
+    default:
+      // Step 3, the installation folder and the installation, comes with the options page.
+      break;
+  }
+}
+
+// A previous installation registered under the product's uninstall entry: its folder gives
+// the already-installed message, and while the product's executable is still there the
+// wizard stays on the welcome page.
+bool MainForm::HeldByPreviousInstallation() {
+  const std::unique_ptr<platform::RegistryKey> key = s_.registry.OpenLocalMachineKey(
+      u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + state_.AppName);
+  if (!key) return false;
+  const std::u16string folder = lib::ExtractFilePath(key->ReadString(u"UninstallString"));
+  if (s_.files.DirectoryExists(folder)) {
+    s_.boxes.Show(AlreadyInstalledMessage(form_->Handle(), state_.SetupLang));
+  }
+  const std::u16string productFolder = lib::ExtractFilePath(key->ReadString(u"UninstallString"));
+  return s_.files.FileExists(productFolder + state_.LinkExe);
+}
+
+void MainForm::LeaveWelcomePage() {
+  wizardStep_ = 2;
+  form_->SetVisible(kArmImg, false);
+  for (const int id : {kLicMem, kLicCB, kLicLab}) form_->SetVisible(id, true);
+  form_->SetEnabled(kNextBtn, false);
+}
+
+void MainForm::LicCBClick() { form_->SetEnabled(kNextBtn, form_->IsChecked(kLicCB)); }
+
+void MainForm::LeaveLicencePage() {
+  wizardStep_ = 3;
+  for (const int id : {kLicMem, kLicCB, kLicLab}) form_->SetVisible(id, false);
+  form_->SetText(kFreeNeed, DecimalText(state_.ReqFreeSpace));
+  form_->Move(kOptPanel, 25, 90);
+  form_->SetVisible(kOptPanel, true);
+  OnChange(kSetupPath);
+}
+
+void MainForm::ExitBtnClick() {
+  if (form_->IsVisible(kLimitLab)) {
+    s_.application.Terminate();
+    return;
+  }
+  if (wizardStep_ < 4) {
+    if (s_.boxes.Show(NotCompletedQuestion(form_->Handle(), state_.SetupLang)) ==
+        platform::kIdYes) {
+      s_.application.Terminate();
+    }
+    return;
+  }
+  // The finish page: a product started now inherits the installation folder as its own.
+  const std::u16string installDir = form_->Text(kSetupPath);
+  s_.files.ChangeCurrentDirectory(installDir);
+  if (form_->IsChecked(kEndRunChk)) {
+    form_->Hide();
+    s_.application.ProcessMessages();
+    s_.launcher.StartDetached(u"\"" + installDir + state_.LinkExe + u"\"");
+  }
+  s_.application.Terminate();
+}
+
+void MainForm::SponserLabClick() {
+  s_.launcher.ShellOpen(s_.application.Handle(), u"http://" + s_.sponsorHost);
 }
 
 void MainForm::OnChange(int /*controlId*/) {

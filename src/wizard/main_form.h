@@ -8,8 +8,11 @@
 #include "platform/application.h"
 #include "platform/collation.h"
 #include "platform/disk_space.h"
+#include "platform/file_system.h"
 #include "platform/gui.h"
 #include "platform/message_boxes.h"
+#include "platform/program_launcher.h"
+#include "platform/registry.h"
 #include "platform/security.h"
 #include "platform/shell.h"
 #include "platform/text_files.h"
@@ -27,6 +30,9 @@ struct WizardServices {
   platform::DiskSpace& disks;
   platform::TextFiles& textFiles;
   platform::Collation& collation;
+  platform::FileSystem& files;
+  platform::Registry& registry;
+  platform::ProgramLauncher& launcher;
   std::u16string footerLine;
   std::u16string sponsorHost;
 };
@@ -56,6 +62,14 @@ class MainForm final : public platform::gui::FormEvents {
   void HideLaterPages();
   void ProposeInstallFolder();
   void ShowWindowsDriveSpace();
+
+  void NextBtnClick();
+  bool HeldByPreviousInstallation();
+  void LeaveWelcomePage();
+  void LeaveLicencePage();
+  void LicCBClick();
+  void ExitBtnClick();
+  void SponserLabClick();
 
   WizardServices& s_;
   const startup::SetupState& state_;

@@ -7,6 +7,7 @@
 #include "fakes/fake_shell.h"
 #include "wizard/main_form_layout.h"
 #include "wizard/main_form_texts.h"
+#include "wizard/wizard_messages.h"
 
 namespace kelvora::wizard {
 namespace {
@@ -41,8 +42,11 @@ class WizardComputer {
   fakes::FakeDiskSpace disks;
   fakes::FakeTextFiles textFiles;
   fakes::AsciiCollation collation;
-  WizardServices services{application, boxes,     shell,    security,        disks,
-                          textFiles,   collation, u"(c) K", u"www.k.example"};
+  fakes::FakeFileSystem files{journal};
+  fakes::FakeRegistry registry;
+  fakes::FakeLauncher launcher{journal};
+  WizardServices services{application, boxes, shell,    security, disks,    textFiles,
+                          collation,   files, registry, launcher, u"(c) K", u"www.k.example"};
   startup::SetupState state;
   std::unique_ptr<MainForm> form;
 };
@@ -242,6 +246,147 @@ TEST(MainFormLayout, DefaultAndCancelButtonsAndTabOrder) {
                                       {kLicCB, 6},    {kSetupPath, 0}, {kDeskSC, 1},
                                       {kStartSC, 2},  {kBrowseBtn, 3}, {kOptPanel, 2}};
   for (const auto& [id, order] : tabs) EXPECT_EQ(find(id).tabOrder, order) << "control " << id;
+}
+
+// The product's uninstall entry and what Next on the welcome page makes of it.
+TEST_F(MainFormTest, PreviousInstallationCases) {
+  const std::u16string key =
+      u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kelvora Dictionary";
+  const struct {
+    const char* name;
+    bool keyExists;
+    std::u16string uninstallString;
+    bool folderExists;
+    bool exeExists;
+    bool message;
+    std::uint8_t stepAfter;
+  } cases[] = {
+      {"no uninstall entry", false, u"", false, false, false, 2},
+      {"entry without UninstallString", true, u"", false, false, false, 2},
+      {"registered folder missing", true, u"D:\\Old\\UnInst.exe", false, false, false, 2},
+      {"folder without the executable", true, u"D:\\Old\\UnInst.exe", true, false, true, 2},
+      {"folder with the executable", true, u"D:\\Old\\UnInst.exe", true, true, true, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WizardComputer t;
+    t.state.LinkExe = u"Kelvora.exe";
+    if (c.keyExists) t.registry.keys[key] = {};
+    if (!c.uninstallString.empty()) t.registry.keys[key][u"UninstallString"] = c.uninstallString;
+    if (c.folderExists) t.files.directories.insert(u"D:\\OLD\\");
+    if (c.exeExists) t.files.Add(u"D:\\Old\\Kelvora.exe");
+    fakes::FakeForm& view = t.Create();
+    t.form->OnClick(kNextBtn);
+    ASSERT_EQ(t.boxes.shown.size(), c.message ? 1U : 0U);
+    if (c.message) {
+      EXPECT_EQ(t.boxes.shown[0].text, u"You have already installed this product.");
+      EXPECT_EQ(t.boxes.shown[0].owner, view.Handle());
+    }
+    EXPECT_EQ(t.form->WizardStep(), c.stepAfter);
+    EXPECT_EQ(view.IsVisible(kArmImg), c.stepAfter == 1);
+    EXPECT_EQ(view.IsVisible(kLicMem), c.stepAfter == 2);
+  }
+}
+
+TEST_F(MainFormTest, AlreadyInstalledMessageInBothLanguages) {
+  const platform::MessageBoxRequest english = AlreadyInstalledMessage(7, u"English");
+  EXPECT_EQ(english.caption, u"Error");
+  EXPECT_EQ(english.flags, platform::mb::kOk | platform::mb::kIconError);
+  EXPECT_EQ(english.languageId, std::optional<std::uint16_t>(1033));
+  const platform::MessageBoxRequest persian = AlreadyInstalledMessage(7, u"Persian");
+  EXPECT_EQ(persian.text,
+            u"\u0634\u0645\u0627 \u0627\u06CC\u0646 \u0628\u0631\u0646\u0627\u0645\u0647 "
+            u"\u0631\u0627 \u0642\u0628\u0644\u0627\u064B \u0646\u0635\u0628 "
+            u"\u06A9\u0631\u062F\u0647 \u0627\u06CC\u062F.");
+  EXPECT_EQ(persian.caption, u"\u062E\u0637\u0627");
+  EXPECT_EQ(persian.flags, platform::mb::kOk | platform::mb::kIconError | platform::mb::kRight |
+                               platform::mb::kRtlReading);
+  EXPECT_EQ(persian.languageId, std::optional<std::uint16_t>(41));
+  EXPECT_EQ(persian.owner, 7U);
+}
+
+TEST_F(MainFormTest, LicencePageNextFollowsTheBox) {
+  fakes::FakeForm& view = Create();
+  form->OnClick(kNextBtn);
+  ASSERT_EQ(form->WizardStep(), 2);
+  EXPECT_FALSE(view.IsEnabled(kNextBtn));
+  EXPECT_FALSE(view.IsChecked(kLicCB));
+  for (const bool checked : {true, false, true}) {
+    view.SetChecked(kLicCB, checked);
+    form->OnClick(kLicCB);
+    EXPECT_EQ(view.IsEnabled(kNextBtn), checked);
+  }
+}
+
+TEST_F(MainFormTest, PageTableFromWelcomeToOptions) {
+  state.ReqFreeSpace = 600;
+  fakes::FakeForm& view = Create();
+  form->OnClick(kNextBtn);
+  view.SetChecked(kLicCB, true);
+  form->OnClick(kLicCB);
+  form->OnClick(kNextBtn);
+  EXPECT_EQ(form->WizardStep(), 3);
+  const std::pair<int, bool> shown[] = {
+      {kWelcomeLab, true}, {kArmImg, false},    {kLimitLab, false},  {kNextLab, true},
+      {kEndLab, false},    {kWaitLab, false},   {kLabel1, true},     {kLicLab, false},
+      {kLicMem, false},    {kLicCB, false},     {kOptPanel, true},   {kFilePBar, false},
+      {kMainPBar, false},  {kEndRunChk, false}, {kSponserLab, false}};
+  for (const auto& [id, visible] : shown) EXPECT_EQ(view.IsVisible(id), visible) << id;
+  EXPECT_EQ(view.Text(kFreeNeed), u"600");
+  EXPECT_EQ(view.At(kOptPanel).spec.rect.left, 25);
+  EXPECT_EQ(view.At(kOptPanel).spec.rect.top, 90);
+  EXPECT_TRUE(view.IsEnabled(kExitBtn));
+}
+
+TEST_F(MainFormTest, ExitAsksBeforeTheFinishPage) {
+  const struct {
+    const char* name;
+    bool administrator;
+    int steps;  // presses of Next before Exit
+    int answer;
+    bool asked;
+    bool ends;
+  } cases[] = {
+      {"limited account: no question", false, 0, platform::kIdYes, false, true},
+      {"welcome, Yes", true, 0, platform::kIdYes, true, true},
+      {"welcome, No", true, 0, platform::kIdNo, true, false},
+      {"licence, No", true, 1, platform::kIdNo, true, false},
+      {"licence, Yes", true, 1, platform::kIdYes, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WizardComputer t;
+    t.security.administrator = c.administrator;
+    fakes::FakeForm& view = t.Create();
+    for (int i = 0; i < c.steps; ++i) t.form->OnClick(kNextBtn);
+    t.boxes.answer = c.answer;
+    const std::uint8_t stepBefore = t.form->WizardStep();
+    t.form->OnClick(kExitBtn);
+    ASSERT_EQ(t.boxes.shown.size(), c.asked ? 1U : 0U);
+    if (c.asked) EXPECT_EQ(t.boxes.shown[0], NotCompletedQuestion(view.Handle(), u"English"));
+    EXPECT_EQ(t.application.terminated, c.ends);
+    EXPECT_EQ(t.form->WizardStep(), stepBefore);
+  }
+}
+
+TEST(WizardMessages, NotCompletedQuestionInBothLanguages) {
+  namespace mb = platform::mb;
+  const auto english = NotCompletedQuestion(9, u"English");
+  EXPECT_EQ(english.text, u"Setup is not completed yet, Are you sure?");
+  EXPECT_EQ(english.caption, u"Warning");
+  EXPECT_EQ(english.flags, mb::kYesNo | mb::kIconWarning);
+  EXPECT_EQ(english.languageId, std::optional<std::uint16_t>(1033));
+  const auto persian = NotCompletedQuestion(9, u"Persian");
+  EXPECT_EQ(persian.caption, u"\u0627\u062E\u0637\u0627\u0631");
+  EXPECT_EQ(persian.flags, mb::kYesNo | mb::kIconWarning | mb::kRight | mb::kRtlReading);
+  EXPECT_EQ(persian.languageId, std::optional<std::uint16_t>(41));
+  EXPECT_NE(persian.text.find(u"\u0622\u064A\u0627"), std::u16string::npos);  // Arabic yeh
+}
+
+TEST_F(MainFormTest, SponsorLabelOpensTheSponsorsSite) {
+  Create();
+  form->OnClick(kSponserLab);
+  EXPECT_EQ(launcher.opened, std::vector<std::u16string>{u"http://www.k.example"});
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include "platform/win32/collation_win32.h"
 #include "platform/win32/disk_space_win32.h"
+#include "platform/win32/file_system_win32.h"
+#include "platform/win32/registry_win32.h"
 #include "platform/win32/security_win32.h"
 #include "platform/win32/text_files_win32.h"
 #include "win_test_support.h"
@@ -73,6 +75,53 @@ TEST(Win32Collation, IgnoresLetterCaseAndOrdersLikeTheUser) {
   EXPECT_LT(collation.CompareIgnoringCase(u"/apple", u"/Banana"), 0);
   EXPECT_GT(collation.CompareIgnoringCase(u"/zebra", u"/Apple"), 0);
   EXPECT_EQ(collation.CompareIgnoringCase(u"\u00C9t\u00E9", u"\u00E9T\u00C9"), 0);
+}
+
+TEST(Win32Registry, ReadsStringValuesOfAnExistingKeyOnly) {
+  const wchar_t* path = L"Software\\KelvoraSetupTests\\Uninstall";
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                            nullptr),
+            ERROR_SUCCESS);
+  const std::wstring withNul = L"C:\\Old\\UnInst.exe";
+  RegSetValueExW(key, L"UninstallString", 0, REG_SZ, reinterpret_cast<const BYTE*>(withNul.c_str()),
+                 static_cast<DWORD>((withNul.size() + 1) * sizeof(wchar_t)));
+  const std::wstring withoutNul = L"\u06A9\u0644\u0645\u0647";
+  RegSetValueExW(key, L"NoNul", 0, REG_SZ, reinterpret_cast<const BYTE*>(withoutNul.data()),
+                 static_cast<DWORD>(withoutNul.size() * sizeof(wchar_t)));
+  const std::wstring longText(3000, L'k');
+  RegSetValueExW(key, L"Long", 0, REG_SZ, reinterpret_cast<const BYTE*>(longText.c_str()),
+                 static_cast<DWORD>((longText.size() + 1) * sizeof(wchar_t)));
+  const DWORD number = 7;
+  RegSetValueExW(key, L"Number", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number),
+                 sizeof(number));
+  RegCloseKey(key);
+
+  Win32Registry registry;
+  const auto opened = registry.OpenLocalMachineKey(u"Software\\KelvoraSetupTests\\Uninstall");
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(opened->ReadString(u"UninstallString"), u"C:\\Old\\UnInst.exe");
+  EXPECT_EQ(opened->ReadString(u"NoNul"), u"\u06A9\u0644\u0645\u0647");
+  EXPECT_EQ(opened->ReadString(u"Long"), std::u16string(3000, u'k'));
+  EXPECT_EQ(opened->ReadString(u"Number"), u"");
+  EXPECT_EQ(opened->ReadString(u"Missing"), u"");
+  EXPECT_EQ(registry.OpenLocalMachineKey(u"Software\\KelvoraSetupTests\\Absent"), nullptr);
+  RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"Software\\KelvoraSetupTests");
+}
+
+TEST(Win32FileSystem, FoldersAndTheCurrentFolder) {
+  wintest::TempFolder folder;
+  wintest::WriteBytes(folder / L"file.txt", "x");
+  Win32FileSystem files;
+  EXPECT_TRUE(files.DirectoryExists(U16(folder.Path())));
+  EXPECT_FALSE(files.DirectoryExists(U16(folder / L"file.txt")));
+  EXPECT_FALSE(files.DirectoryExists(U16(folder / L"missing")));
+  EXPECT_TRUE(files.FileExists(U16(folder / L"file.txt")));
+  wchar_t before[MAX_PATH] = {};
+  GetCurrentDirectoryW(MAX_PATH, before);
+  EXPECT_TRUE(files.ChangeCurrentDirectory(U16(folder.Path())));
+  EXPECT_FALSE(files.ChangeCurrentDirectory(U16(folder / L"missing")));
+  SetCurrentDirectoryW(before);
 }
 
 }  // namespace

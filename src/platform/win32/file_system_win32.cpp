@@ -11,4 +11,13 @@ bool Win32FileSystem::FileExists(const std::u16string& path) const {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+bool Win32FileSystem::DirectoryExists(const std::u16string& path) const {
+  const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool Win32FileSystem::ChangeCurrentDirectory(const std::u16string& path) {
+  return SetCurrentDirectoryW(Wide(path).c_str()) != FALSE;
+}
+
 }  // namespace kelvora::platform::win32

@@ -7,6 +7,8 @@ namespace kelvora::platform::win32 {
 class Win32FileSystem final : public FileSystem {
  public:
   bool FileExists(const std::u16string& path) const override;
+  bool DirectoryExists(const std::u16string& path) const override;
+  bool ChangeCurrentDirectory(const std::u16string& path) override;
 };
 
 }  // namespace kelvora::platform::win32

@@ -11,6 +11,7 @@
 #include "platform/win32/message_boxes_win32.h"
 #include "platform/win32/process_list_win32.h"
 #include "platform/win32/program_launcher_win32.h"
+#include "platform/win32/registry_win32.h"
 #include "platform/win32/security_win32.h"
 #include "platform/win32/shared_memory_win32.h"
 #include "platform/win32/shell_win32.h"
@@ -41,6 +42,7 @@ struct Win32Platform {
   Win32DiskSpace disks;
   Win32TextFiles textFiles;
   Win32Collation collation;
+  Win32Registry registry;
   Win32Application application;
 };
 

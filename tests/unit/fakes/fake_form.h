@@ -12,6 +12,7 @@
 #include "platform/collation.h"
 #include "platform/disk_space.h"
 #include "platform/gui.h"
+#include "platform/registry.h"
 #include "platform/security.h"
 #include "platform/text_files.h"
 
@@ -76,6 +77,7 @@ class FakeForm : public gui::Form {
   void SelectAll(int) override {}
   void Repaint() override {}
   void Show() override { shown = true; }
+  void Hide() override { shown = false; }
   int ShowModal() override {
     ++modalShows;
     return modalResult;
@@ -115,6 +117,30 @@ class FakeGuiApplication : public platform::Application {
   void Terminate() override { terminated = true; }
   bool Terminated() const override { return terminated; }
   bool terminated = false;
+};
+
+// Registry keys under HKEY_LOCAL_MACHINE as path -> (value name -> string).
+class FakeRegistry : public platform::Registry {
+ public:
+  std::map<std::u16string, std::map<std::u16string, std::u16string>> keys;
+  std::unique_ptr<platform::RegistryKey> OpenLocalMachineKey(const std::u16string& path) override {
+    const auto it = keys.find(path);
+    if (it == keys.end()) return nullptr;
+    return std::make_unique<Key>(it->second);
+  }
+
+ private:
+  class Key : public platform::RegistryKey {
+   public:
+    explicit Key(std::map<std::u16string, std::u16string> values) : values_(std::move(values)) {}
+    std::u16string ReadString(const std::u16string& name) const override {
+      const auto it = values_.find(name);
+      return it == values_.end() ? std::u16string() : it->second;
+    }
+
+   private:
+    std::map<std::u16string, std::u16string> values_;
+  };
 };
 
 class FakeSecurity : public platform::Security {

@@ -62,6 +62,15 @@ class FakeFileSystem : public platform::FileSystem {
     journal_.push_back("exists " + Narrow(lib::ExtractFileName(path)));
     return files.contains(lib::AsciiUpper(path));
   }
+  std::set<std::u16string> directories;  // upper-cased, with their trailing backslash
+  std::u16string currentDirectory;
+  bool DirectoryExists(const std::u16string& path) const override {
+    return !path.empty() && directories.contains(lib::AsciiUpper(path));
+  }
+  bool ChangeCurrentDirectory(const std::u16string& path) override {
+    currentDirectory = path;
+    return DirectoryExists(lib::IncludeTrailingBackslash(path));
+  }
   static std::string Narrow(const std::u16string& text) { return {text.begin(), text.end()}; }
 
  private:
@@ -137,6 +146,10 @@ class FakeLauncher : public platform::ProgramLauncher {
   void StartDetached(const std::u16string& commandLine) override {
     journal_.push_back("start");
     started.push_back(commandLine);
+  }
+  std::vector<std::u16string> opened;
+  void ShellOpen(platform::WindowHandle, const std::u16string& target) override {
+    opened.push_back(target);
   }
 
  private:

@@ -387,6 +387,8 @@ void FormWindow::Show() {
   ShowAndFocus();
 }
 
+void FormWindow::Hide() { ShowWindow(window_.Get(), SW_HIDE); }
+
 int FormWindow::ShowModal() {
   if (modal_) throw std::logic_error("the form is already shown modally");
   modal_ = true;

@@ -57,6 +57,7 @@ class FormWindow final : public platform::gui::Form {
   void SelectAll(int id) override;
   void Repaint() override;
   void Show() override;
+  void Hide() override;
   int ShowModal() override;
 
   // The keys the form handles itself, before the message is translated: Tab and Shift+Tab
