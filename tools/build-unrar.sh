@@ -22,7 +22,7 @@ OBJDUMP=x86_64-w64-mingw32-objdump
 JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 SCRIPT_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-SHIM_DIR="$SCRIPT_DIR/unrar-shims"
+SHIM_DIR="$SCRIPT_DIR/archive-library-shims"
 CACHE=${KELVORA_CACHE:-${XDG_CACHE_HOME:-${HOME:?HOME is not set}/.cache}/kelvora-setup}
 
 # The library build of UnRAR's makefile (OBJECTS + LIB_OBJ) plus the Windows-only isnt and rs.

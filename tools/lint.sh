@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-mapfile -t sources < <(git ls-files '*.cpp' '*.h' ':!tools/unrar-shims/*')
+mapfile -t sources < <(git ls-files '*.cpp' '*.h' ':!tools/archive-library-shims/*')
 clang-format --dry-run -Werror "${sources[@]}"
 echo "lint: clang-format clean (${#sources[@]} files)"
 
