@@ -8,6 +8,8 @@
 #include <optional>
 
 #include "driver/driver.h"
+#include "startup/language_form.h"
+#include "wizard/main_form_layout.h"
 
 namespace kelvora::e2e {
 
@@ -18,16 +20,11 @@ inline constexpr wchar_t kCaption[] =
     L"\u0632\u0628\u0627\u0646 \u0628\u0631\u0646\u0627\u0645\u0647 \u0646\u0635\u0628 / "
     L"Setup program language";
 
-enum Control : int {
-  kTntLabel1 = 1,  // the prompt in Persian
-  kTntLabel2 = 2,  // the prompt in English
-  kLangRG = 3,     // the group box around the two languages
-  kLangExitBtn = 4,
-  kLangOKBtn = 5,
-  // The group's radio items: group id * 10 + item number.
-  kPersianItem = 31,
-  kEnglishItem = 32,
-};
+// The dialog's control ids are the program's own.
+using enum startup::LanguageFormControl;
+// The group's radio items: group id * 10 + item number.
+inline constexpr int kPersianItem = kLangRG * 10 + 1;
+inline constexpr int kEnglishItem = kLangRG * 10 + 2;
 
 }  // namespace language_dialog
 
@@ -38,41 +35,8 @@ namespace wizard {
 // opens.
 inline constexpr wchar_t kCaption[] = L"Kelvora Dictionary Setup";
 
-enum Control : int {
-  kBkgPanel = 1,  // the shaded panel under every page but the options page
-  kWelcomeLab,
-  kLabel1,  // the footer
-  kNextLab,
-  kLimitLab,
-  kEndLab,
-  kWaitLab,
-  kMainPBLab,
-  kFilePBLab,
-  kArmImg,
-  kLicLab,
-  kSponserLab,
-  kExitBtn,
-  kNextBtn,
-  kFilePBar,
-  kMainPBar,
-  kEndRunChk,
-  kLicMem,
-  kLicCB,
-  kOptPanel,  // the options page, a panel of its own over the shaded one
-  kPathLab,
-  kSetupPath,
-  kBrowseBtn,
-  kFSpaceLab,
-  kFreeAvailable,
-  kTntLabel6,
-  kRSpaceLab,
-  kFreeNeed,
-  kTntLabel8,
-  kTntBevel2,
-  kSpaceErrLab,
-  kDeskSC,
-  kStartSC,
-};
+// The window's control ids are the program's own.
+using enum kelvora::wizard::MainControl;
 inline constexpr int kFirstControl = kBkgPanel;
 inline constexpr int kLastControl = kStartSC;
 
