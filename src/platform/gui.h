@@ -179,6 +179,9 @@ class Form {
   virtual int ItemIndex(int id) const = 0;
   virtual void SetFocus(int id) = 0;
   virtual void SelectAll(int id) = 0;
+  // An edit's caret, as a character index into its text (a selection collapses to it).
+  virtual int CaretPosition(int id) const = 0;
+  virtual void SetCaretPosition(int id, int position) = 0;
   // Paints what is invalid now, without waiting for the message loop.
   virtual void Repaint() = 0;
 

@@ -14,6 +14,7 @@ int main() {
 
   startup::PersianSupportFormStep persianSupport(os.application);
   startup::LanguageFormStep language(os.application);
+  wizard::NoInstallation installation;
   wizard::WizardServices wizardServices{.application = os.application,
                                         .boxes = os.boxes,
                                         .shell = os.shell,
@@ -24,6 +25,8 @@ int main() {
                                         .files = os.files,
                                         .registry = os.registry,
                                         .launcher = os.launcher,
+                                        .folderDialog = os.folderDialog,
+                                        .installation = installation,
                                         .footerLine = build::kFooterLine,
                                         .sponsorHost = build::kSponsorHost};
   wizard::WizardWindow wizardWindow(wizardServices);

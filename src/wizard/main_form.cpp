@@ -1,10 +1,15 @@
 #include "wizard/main_form.h"
 
+#include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "lib/path_text.h"
 #include "lib/shell_folders.h"
+#include "platform/utf.h"
+#include "startup/setup_config.h"
 #include "wizard/free_megabytes.h"
+#include "wizard/install_folder.h"
 #include "wizard/licence_text.h"
 #include "wizard/main_form_layout.h"
 #include "wizard/main_form_texts.h"
@@ -17,6 +22,35 @@ std::u16string DecimalText(std::int64_t value) {
   const std::string digits = std::to_string(value);
   return {digits.begin(), digits.end()};
 }
+
+// The text without the spaces and control characters (up to U+0020) at either end.
+std::u16string_view Trimmed(std::u16string_view text) {
+  while (!text.empty() && text.front() <= u' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() <= u' ') text.remove_suffix(1);
+  return text;
+}
+
+// A number the wizard wrote into a label, read back as a signed 32-bit integer.
+std::int32_t LabelNumber(const std::u16string& text) {
+  const std::optional<std::int32_t> number = startup::ParseIniInteger(text);
+  if (!number) {
+    throw std::invalid_argument("'" + platform::Utf16ToUtf8(text) +
+                                "' is not a valid integer value");
+  }
+  return *number;
+}
+
+// Keeps the wizard's step busy for as long as it runs.
+class BusyFlag {
+ public:
+  explicit BusyFlag(bool& flag) : flag_(flag) { flag_ = true; }
+  ~BusyFlag() { flag_ = false; }
+  BusyFlag(const BusyFlag&) = delete;
+  BusyFlag& operator=(const BusyFlag&) = delete;
+
+ private:
+  bool& flag_;
+};
 
 }  // namespace
 
@@ -98,6 +132,9 @@ void MainForm::OnClick(int controlId) {
     case kSponserLab:
       SponserLabClick();
       break;
+    case kBrowseBtn:
+      BrowseBtnClick();
+      break;
     default:
       break;
   }
@@ -111,8 +148,10 @@ void MainForm::NextBtnClick() {
     case 2:
       LeaveLicencePage();
       break;
+    case 3:
+      LeaveOptionsPage();
+      break;
     default:
-      // Step 3, the installation folder and the installation, comes with the options page.
       break;
   }
 }
@@ -147,7 +186,37 @@ void MainForm::LeaveLicencePage() {
   form_->SetText(kFreeNeed, DecimalText(state_.ReqFreeSpace));
   form_->Move(kOptPanel, 25, 90);
   form_->SetVisible(kOptPanel, true);
-  OnChange(kSetupPath);
+  // The folder check decides Next from here on, on entry too: with too little free space the
+  // page opens with Next off beside the error label.
+  SetupPathChange();
+}
+
+// Step 3: the installation folder is made afresh and empty, then the installation takes over
+// within this same press of Next.
+void MainForm::LeaveOptionsPage() {
+  if (leavingOptionsPage_) return;
+  const BusyFlag busy(leavingOptionsPage_);
+  const std::u16string text = form_->Text(kSetupPath);
+  if (text.empty() || text.back() != u'\\') form_->SetText(kSetupPath, text + u"\\");
+  const std::u16string directory = DirectoryPathOf(form_->Text(kSetupPath));
+  switch (PrepareInstallFolder(directory, s_.files, s_.application)) {
+    case FolderPreparation::kNotEmpty:
+      RefuseFolder(FolderNotEmptyMessage(form_->Handle(), state_.SetupLang));
+      return;
+    case FolderPreparation::kNotCreated:
+      RefuseFolder(FolderNotCreatedMessage(form_->Handle(), state_.SetupLang));
+      return;
+    case FolderPreparation::kReady:
+      s_.installation.Run(*this);
+      return;
+  }
+}
+
+// The options page stays for another try, with the folder field ready to be typed over.
+void MainForm::RefuseFolder(const platform::MessageBoxRequest& message) {
+  s_.boxes.Show(message);
+  form_->SetFocus(kSetupPath);
+  form_->SelectAll(kSetupPath);
 }
 
 void MainForm::ExitBtnClick() {
@@ -164,8 +233,9 @@ void MainForm::ExitBtnClick() {
   }
   // The finish page: a product started now inherits the installation folder as its own.
   const std::u16string installDir = form_->Text(kSetupPath);
-  s_.files.ChangeCurrentDirectory(installDir);
-  if (form_->IsChecked(kEndRunChk)) {
+  const bool inInstallDir = s_.files.ChangeCurrentDirectory(installDir);
+  // A folder that has gone meanwhile holds no product to start.
+  if (inInstallDir && form_->IsChecked(kEndRunChk)) {
     form_->Hide();
     s_.application.ProcessMessages();
     s_.launcher.StartDetached(u"\"" + installDir + state_.LinkExe + u"\"");
@@ -177,9 +247,44 @@ void MainForm::SponserLabClick() {
   s_.launcher.ShellOpen(s_.application.Handle(), u"http://" + s_.sponsorHost);
 }
 
-void MainForm::OnChange(int /*controlId*/) {
-  // The folder field's rule comes with the options page; while the panel is hidden it does
-  // nothing.
+void MainForm::OnChange(int controlId) {
+  if (controlId == kSetupPath) SetupPathChange();
+}
+
+// The folder field: while the options page shows, every text of two characters or more gets
+// the free space of its drive measured and its trailing backslash.
+void MainForm::SetupPathChange() {
+  const std::u16string text = form_->Text(kSetupPath);
+  if (Trimmed(text).size() < 2) return;
+  if (!form_->IsVisible(kOptPanel)) return;
+  form_->SetText(kFreeAvailable, DecimalText(FreeMegabytes(text.front(), s_.disks)));
+  ApplyFreeSpaceRule();
+  if (text.back() != u'\\') {
+    // The caret stays where the user typed, in front of the backslash added for them.
+    const int caret = form_->CaretPosition(kSetupPath);
+    form_->SetText(kSetupPath, text + u"\\");
+    form_->SetCaretPosition(kSetupPath, caret);
+  }
+}
+
+// The drive has room when it holds more than the requirement plus a margin of 10 megabytes,
+// both read back from the page's labels.
+void MainForm::ApplyFreeSpaceRule() {
+  const std::int64_t available = LabelNumber(form_->Text(kFreeAvailable));
+  const std::int64_t needed = LabelNumber(form_->Text(kFreeNeed));
+  const bool hasRoom = available > needed + 10;
+  form_->SetVisible(kSpaceErrLab, !hasRoom);
+  form_->SetEnabled(kNextBtn, hasRoom);
+}
+
+void MainForm::BrowseBtnClick() {
+  const std::optional<std::u16string> folder = s_.folderDialog.ChooseFolder(
+      {.owner = form_->Handle(),
+       .title = u"Select Folder",
+       .flags = platform::bif::kReturnOnlyFileSystemFolders | platform::bif::kNewDialogStyle |
+                platform::bif::kNoNewFolderButton});
+  if (!folder) return;
+  form_->SetText(kSetupPath, lib::IncludeTrailingBackslash(*folder) + state_.AppName);
 }
 
 bool MainForm::OnCloseQuery() {

@@ -9,6 +9,7 @@
 #include "platform/collation.h"
 #include "platform/disk_space.h"
 #include "platform/file_system.h"
+#include "platform/folder_dialog.h"
 #include "platform/gui.h"
 #include "platform/message_boxes.h"
 #include "platform/program_launcher.h"
@@ -18,6 +19,7 @@
 #include "platform/text_files.h"
 #include "startup/setup_state.h"
 #include "startup/startup_dialogs.h"
+#include "wizard/installation.h"
 
 namespace kelvora::wizard {
 
@@ -33,6 +35,8 @@ struct WizardServices {
   platform::FileSystem& files;
   platform::Registry& registry;
   platform::ProgramLauncher& launcher;
+  platform::FolderDialog& folderDialog;
+  Installation& installation;  // takes over once the installation folder exists
   std::u16string footerLine;
   std::u16string sponsorHost;
 };
@@ -49,6 +53,9 @@ class MainForm final : public platform::gui::FormEvents {
   platform::gui::Form& View() { return *form_; }
   const install::InstalledFiles* InstalledFiles() const { return installedFiles_.get(); }
   std::uint8_t WizardStep() const { return wizardStep_; }
+  const startup::SetupState& State() const { return state_; }
+  // The installation's very last action: the finish page is what Next and Exit leave now.
+  void MarkInstallationFinished() { wizardStep_ = 4; }
 
   void OnCreate() override;
   void OnClick(int controlId) override;
@@ -67,7 +74,12 @@ class MainForm final : public platform::gui::FormEvents {
   bool HeldByPreviousInstallation();
   void LeaveWelcomePage();
   void LeaveLicencePage();
+  void LeaveOptionsPage();
+  void RefuseFolder(const platform::MessageBoxRequest& message);
   void LicCBClick();
+  void SetupPathChange();
+  void ApplyFreeSpaceRule();
+  void BrowseBtnClick();
   void ExitBtnClick();
   void SponserLabClick();
 
@@ -76,6 +88,9 @@ class MainForm final : public platform::gui::FormEvents {
   std::unique_ptr<platform::gui::Form> form_;
   std::unique_ptr<install::InstalledFiles> installedFiles_;
   std::uint8_t wizardStep_ = 1;
+  // Step 3 and the installation it hands over to pump messages: a press of Next that arrives
+  // meanwhile does nothing.
+  bool leavingOptionsPage_ = false;
 };
 
 // The start-up's view of the wizard window.

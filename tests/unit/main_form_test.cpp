@@ -2,54 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "fakes/fake_form.h"
-#include "fakes/fake_platform.h"
-#include "fakes/fake_shell.h"
 #include "wizard/main_form_layout.h"
 #include "wizard/main_form_texts.h"
 #include "wizard/wizard_messages.h"
+#include "wizard_computer.h"
 
 namespace kelvora::wizard {
 namespace {
-
-// A payload folder with both licence files, a computer whose program-files folder is
-// C:\Program Files on a Windows drive c with 2 GiB free, and an administrator.
-class WizardComputer {
- public:
-  WizardComputer() {
-    state.SetupDir = u"C:\\Payload\\";
-    state.AppName = u"Kelvora Dictionary";
-    state.SetupLang = u"English";
-    shell.specialFolders[platform::csidl::kProgramFiles] = u"C:\\Program Files";
-    shell.windowsDirectory = u"c:\\windows";
-    disks.freeBytes[u"C:\\"] = 2048LL * 1024 * 1024;
-    textFiles.files[u"C:\\Payload\\la_en.txt"] = "Terms\r\nLine two\r\n";
-    textFiles.files[u"C:\\Payload\\la_fa.txt"] =
-        std::string("\xFF\xFE\x46\x06\x0D\x00\x0A\x00\x2F\x06", 10);
-  }
-
-  fakes::FakeForm& Create() {
-    form = std::make_unique<MainForm>(services, state);
-    form->Create();
-    return *application.forms.back();
-  }
-
-  fakes::Journal journal;
-  fakes::FakeGuiApplication application;
-  fakes::FakeMessageBoxes boxes{journal};
-  fakes::FakeShell shell;
-  fakes::FakeSecurity security;
-  fakes::FakeDiskSpace disks;
-  fakes::FakeTextFiles textFiles;
-  fakes::AsciiCollation collation;
-  fakes::FakeFileSystem files{journal};
-  fakes::FakeRegistry registry;
-  fakes::FakeLauncher launcher{journal};
-  WizardServices services{application, boxes, shell,    security, disks,    textFiles,
-                          collation,   files, registry, launcher, u"(c) K", u"www.k.example"};
-  startup::SetupState state;
-  std::unique_ptr<MainForm> form;
-};
 
 class MainFormTest : public ::testing::Test, public WizardComputer {};
 
@@ -318,7 +277,45 @@ TEST_F(MainFormTest, LicencePageNextFollowsTheBox) {
   }
 }
 
-TEST_F(MainFormTest, PageTableFromWelcomeToOptions) {
+// Each page the wizard reaches by itself, control by control: shown (S) or hidden (-), and
+// for the two buttons on (+) or off (x) as well.
+TEST_F(MainFormTest, PageTable) {
+  enum Page { kWelcome, kLimited, kLicence, kLicenceTicked, kOptions, kPages };
+  const struct {
+    int id;
+    const char* pages;  // one mark per page, in the order above
+  } rows[] = {
+      {kWelcomeLab, "SSSSS"}, {kArmImg, "SS---"},    {kLimitLab, "-S---"}, {kNextLab, "S-SSS"},
+      {kEndLab, "-S---"},     {kWaitLab, "-----"},   {kLabel1, "SSSSS"},   {kLicLab, "--SS-"},
+      {kLicMem, "--SS-"},     {kLicCB, "--SS-"},     {kOptPanel, "----S"}, {kFilePBLab, "-----"},
+      {kFilePBar, "-----"},   {kMainPBLab, "-----"}, {kMainPBar, "-----"}, {kEndRunChk, "-----"},
+      {kSponserLab, "-----"}, {kNextBtn, "+xx++"},   {kExitBtn, "+++++"},
+  };
+  for (int page = kWelcome; page < kPages; ++page) {
+    SCOPED_TRACE("page " + std::to_string(page));
+    WizardComputer t;
+    t.state.ReqFreeSpace = 600;
+    t.security.administrator = page != kLimited;
+    fakes::FakeForm& view = t.Create();
+    if (page >= kLicence) t.form->OnClick(kNextBtn);
+    if (page >= kLicenceTicked) {
+      view.SetChecked(kLicCB, true);
+      t.form->OnClick(kLicCB);
+    }
+    if (page == kOptions) t.form->OnClick(kNextBtn);
+    for (const auto& row : rows) {
+      const char mark = row.pages[page];
+      if (mark == '+' || mark == 'x') {
+        EXPECT_TRUE(view.IsVisible(row.id)) << "control " << row.id;
+        EXPECT_EQ(view.IsEnabled(row.id), mark == '+') << "control " << row.id;
+      } else {
+        EXPECT_EQ(view.IsVisible(row.id), mark == 'S') << "control " << row.id;
+      }
+    }
+  }
+}
+
+TEST_F(MainFormTest, LicencePageGivesWayToTheOptionsPanel) {
   state.ReqFreeSpace = 600;
   fakes::FakeForm& view = Create();
   form->OnClick(kNextBtn);
@@ -326,16 +323,9 @@ TEST_F(MainFormTest, PageTableFromWelcomeToOptions) {
   form->OnClick(kLicCB);
   form->OnClick(kNextBtn);
   EXPECT_EQ(form->WizardStep(), 3);
-  const std::pair<int, bool> shown[] = {
-      {kWelcomeLab, true}, {kArmImg, false},    {kLimitLab, false},  {kNextLab, true},
-      {kEndLab, false},    {kWaitLab, false},   {kLabel1, true},     {kLicLab, false},
-      {kLicMem, false},    {kLicCB, false},     {kOptPanel, true},   {kFilePBar, false},
-      {kMainPBar, false},  {kEndRunChk, false}, {kSponserLab, false}};
-  for (const auto& [id, visible] : shown) EXPECT_EQ(view.IsVisible(id), visible) << id;
   EXPECT_EQ(view.Text(kFreeNeed), u"600");
   EXPECT_EQ(view.At(kOptPanel).spec.rect.left, 25);
   EXPECT_EQ(view.At(kOptPanel).spec.rect.top, 90);
-  EXPECT_TRUE(view.IsEnabled(kExitBtn));
 }
 
 TEST_F(MainFormTest, ExitAsksBeforeTheFinishPage) {
@@ -352,13 +342,19 @@ TEST_F(MainFormTest, ExitAsksBeforeTheFinishPage) {
       {"welcome, No", true, 0, platform::kIdNo, true, false},
       {"licence, No", true, 1, platform::kIdNo, true, false},
       {"licence, Yes", true, 1, platform::kIdYes, true, true},
+      {"options, No", true, 2, platform::kIdNo, true, false},
+      {"options, Yes", true, 2, platform::kIdYes, true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     WizardComputer t;
     t.security.administrator = c.administrator;
     fakes::FakeForm& view = t.Create();
-    for (int i = 0; i < c.steps; ++i) t.form->OnClick(kNextBtn);
+    for (int i = 0; i < c.steps; ++i) {
+      view.SetChecked(kLicCB, true);
+      t.form->OnClick(kLicCB);
+      t.form->OnClick(kNextBtn);
+    }
     t.boxes.answer = c.answer;
     const std::uint8_t stepBefore = t.form->WizardStep();
     t.form->OnClick(kExitBtn);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/os_error.h"
 #include "platform/win32/collation_win32.h"
 #include "platform/win32/disk_space_win32.h"
 #include "platform/win32/file_system_win32.h"
@@ -67,6 +68,49 @@ TEST(Win32TextFiles, AFileHeldOpenForWritingCannotBeRead) {
   CloseHandle(writer);
   EXPECT_EQ(Win32TextFiles().ReadAllBytes(U16(folder / L"la_en.txt")),
             std::optional<std::string>("licence"));
+}
+
+TEST(Win32TextFiles, WritesExactlyTheBytesReplacingALongerFile) {
+  wintest::TempFolder folder;
+  const std::u16string path = U16(folder / L"FList.txt");
+  wintest::WriteBytes(folder / L"FList.txt", std::string(5000, 'x'));
+  Win32TextFiles files;
+  // The bytes of a list file: byte-order mark, a NUL, CR LF; more than one write block.
+  std::string bytes(
+      "\xFF\xFE"
+      "/\0C\0\r\0\n\0",
+      10);
+  for (int i = 0; i < 300'000; ++i) bytes += static_cast<char>(i % 251);
+  files.WriteAllBytes(path, bytes);
+  EXPECT_EQ(files.ReadAllBytes(path), std::optional<std::string>(bytes));
+  files.WriteAllBytes(path, "ab");
+  EXPECT_EQ(files.ReadAllBytes(path), std::optional<std::string>("ab"));
+  files.WriteAllBytes(path, "");
+  EXPECT_EQ(files.ReadAllBytes(path), std::optional<std::string>(""));
+}
+
+TEST(Win32TextFiles, AFileThatCannotBeCreatedRaisesTheFileError) {
+  wintest::TempFolder folder;
+  const std::u16string path = U16(folder / L"missing\\FList.txt");
+  try {
+    Win32TextFiles().WriteAllBytes(path, "x");
+    ADD_FAILURE() << "no error raised";
+  } catch (const FileError& error) {
+    const std::u16string start = u"Cannot create file \"" + path + u"\". ";
+    EXPECT_EQ(error.Message().substr(0, start.size()), start);
+    EXPECT_GT(error.Message().size(), start.size()) << "the system's text follows";
+    EXPECT_EQ(ErrorText(error), error.Message());
+  }
+}
+
+TEST(Win32TextFiles, EncodesInTheAnsiCodePage) {
+  const Win32TextFiles files;
+  EXPECT_EQ(files.EncodeAnsi(u"C:\\Kelvora\\FList.txt"), "C:\\Kelvora\\FList.txt");
+  EXPECT_EQ(files.DecodeAnsi(files.EncodeAnsi(u"Setup.ini 1-9 ~")), u"Setup.ini 1-9 ~");
+  EXPECT_EQ(files.EncodeAnsi(u""), "");
+  // Wine's default code page here is 1252, which has no Persian letters.
+  ASSERT_EQ(GetACP(), 1252U);
+  EXPECT_EQ(files.EncodeAnsi(u"\u0646\u0635\u0628 x"), "??? x");
 }
 
 TEST(Win32Collation, IgnoresLetterCaseAndOrdersLikeTheUser) {

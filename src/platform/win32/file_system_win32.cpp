@@ -20,4 +20,12 @@ bool Win32FileSystem::ChangeCurrentDirectory(const std::u16string& path) {
   return SetCurrentDirectoryW(Wide(path).c_str()) != FALSE;
 }
 
+bool Win32FileSystem::RemoveFolder(const std::u16string& path) {
+  return RemoveDirectoryW(Wide(path).c_str()) != FALSE;
+}
+
+bool Win32FileSystem::CreateFolder(const std::u16string& path) {
+  return CreateDirectoryW(Wide(path).c_str(), nullptr) != FALSE;
+}
+
 }  // namespace kelvora::platform::win32

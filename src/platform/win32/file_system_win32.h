@@ -9,6 +9,8 @@ class Win32FileSystem final : public FileSystem {
   bool FileExists(const std::u16string& path) const override;
   bool DirectoryExists(const std::u16string& path) const override;
   bool ChangeCurrentDirectory(const std::u16string& path) override;
+  bool RemoveFolder(const std::u16string& path) override;
+  bool CreateFolder(const std::u16string& path) override;
 };
 
 }  // namespace kelvora::platform::win32

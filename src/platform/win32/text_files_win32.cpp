@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/os_error.h"
+#include "platform/win32/last_error.h"
 #include "platform/win32/scoped_handles.h"
 #include "platform/win32/wide_text.h"
 
@@ -29,6 +31,22 @@ std::optional<std::string> Win32TextFiles::ReadAllBytes(const std::u16string& pa
   return bytes;
 }
 
+void Win32TextFiles::WriteAllBytes(const std::u16string& path, std::string_view bytes) {
+  // Nobody else may open the file while it is written.
+  const UniqueFileHandle file(CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr,
+                                          CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) throw FileError::CannotCreate(path, SystemErrorText(GetLastError()));
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
+    DWORD written = 0;
+    if (!WriteFile(file.Get(), bytes.data() + done, chunk, &written, nullptr) || written != chunk) {
+      throw FileError::CannotWrite();
+    }
+    done += written;
+  }
+}
+
 std::u16string Win32TextFiles::DecodeAnsi(std::string_view bytes) const {
   if (bytes.empty()) return {};
   const int length =
@@ -40,5 +58,7 @@ std::u16string Win32TextFiles::DecodeAnsi(std::string_view bytes) const {
   }
   return FromWide(text);
 }
+
+std::string Win32TextFiles::EncodeAnsi(const std::u16string& text) const { return ToAnsi(text); }
 
 }  // namespace kelvora::platform::win32

@@ -7,6 +7,7 @@
 #include "platform/win32/com_apartment.h"
 #include "platform/win32/disk_space_win32.h"
 #include "platform/win32/file_system_win32.h"
+#include "platform/win32/folder_dialog_win32.h"
 #include "platform/win32/ini_files_win32.h"
 #include "platform/win32/message_boxes_win32.h"
 #include "platform/win32/process_list_win32.h"
@@ -43,6 +44,7 @@ struct Win32Platform {
   Win32TextFiles textFiles;
   Win32Collation collation;
   Win32Registry registry;
+  Win32FolderDialog folderDialog;
   Win32Application application;
 };
 

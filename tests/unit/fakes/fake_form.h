@@ -3,6 +3,8 @@
 // A form kept as data: each control's state starts as its spec says and changes as the code
 // under test asks, so tests read the page exactly as a user would see it.
 #include <map>
+#include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -11,7 +13,9 @@
 #include "platform/application.h"
 #include "platform/collation.h"
 #include "platform/disk_space.h"
+#include "platform/folder_dialog.h"
 #include "platform/gui.h"
+#include "platform/os_error.h"
 #include "platform/registry.h"
 #include "platform/security.h"
 #include "platform/text_files.h"
@@ -56,6 +60,8 @@ class FakeForm : public gui::Form {
   platform::WindowHandle Handle() const override { return 0x5150; }
   void SetText(int id, const std::u16string& text) override {
     At(id).text = text;
+    // A new text puts an edit's caret at its start, as the edit control does.
+    if (At(id).spec.kind == gui::Kind::kEdit) carets[id] = 0;
     if (At(id).spec.kind == gui::Kind::kEdit) events_.OnChange(id);
   }
   std::u16string Text(int id) const override { return At(id).text; }
@@ -73,8 +79,17 @@ class FakeForm : public gui::Form {
   void SetProgress(int id, int position) override { At(id).progress = position; }
   void SetLines(int id, const std::vector<std::u16string>& lines) override { At(id).lines = lines; }
   int ItemIndex(int id) const override { return At(id).itemIndex; }
-  void SetFocus(int) override {}
-  void SelectAll(int) override {}
+  // Focus, selection and caret as the user would see them in the fake window.
+  int focused = 0;
+  int selectedAll = 0;  // the control whose whole text was selected last
+  std::map<int, int> carets;
+  void SetFocus(int id) override { focused = id; }
+  void SelectAll(int id) override { selectedAll = id; }
+  int CaretPosition(int id) const override {
+    const auto it = carets.find(id);
+    return it == carets.end() ? static_cast<int>(At(id).text.size()) : it->second;
+  }
+  void SetCaretPosition(int id, int position) override { carets[id] = position; }
   void Repaint() override {}
   void Show() override { shown = true; }
   void Hide() override { shown = false; }
@@ -175,6 +190,32 @@ class FakeTextFiles : public platform::TextFiles {
     std::u16string text;
     for (const char c : bytes) text.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
     return text;
+  }
+  // Writes land in `files`; a path in `unwritable` raises the file error instead.
+  std::set<std::u16string> unwritable;
+  void WriteAllBytes(const std::u16string& path, std::string_view bytes) override {
+    if (unwritable.contains(path)) {
+      throw platform::FileError::CannotCreate(path, u"Access is denied.");
+    }
+    files[path] = std::string(bytes);
+  }
+  // The code page of the fake is ASCII: everything else becomes '?'.
+  std::string EncodeAnsi(const std::u16string& text) const override {
+    std::string bytes;
+    for (const char16_t c : text) bytes.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+    return bytes;
+  }
+};
+
+// The folder dialog answering with a chosen folder, or cancelled when `answer` is empty.
+class FakeFolderDialog : public platform::FolderDialog {
+ public:
+  std::optional<std::u16string> answer;
+  std::vector<platform::FolderDialogRequest> requests;
+  std::optional<std::u16string> ChooseFolder(
+      const platform::FolderDialogRequest& request) override {
+    requests.push_back(request);
+    return answer;
   }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 // In-memory stand-ins for the platform interfaces, recording what the code under test did.
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -62,18 +63,48 @@ class FakeFileSystem : public platform::FileSystem {
     journal_.push_back("exists " + Narrow(lib::ExtractFileName(path)));
     return files.contains(lib::AsciiUpper(path));
   }
-  std::set<std::u16string> directories;  // upper-cased, with their trailing backslash
+  // Upper-cased, with their trailing backslash; drive roots ("C:\\") exist only when listed.
+  std::set<std::u16string> directories;
   std::u16string currentDirectory;
   bool DirectoryExists(const std::u16string& path) const override {
-    return !path.empty() && directories.contains(lib::AsciiUpper(path));
+    return !path.empty() &&
+           directories.contains(lib::AsciiUpper(lib::IncludeTrailingBackslash(path)));
   }
   bool ChangeCurrentDirectory(const std::u16string& path) override {
     currentDirectory = path;
     return DirectoryExists(lib::IncludeTrailingBackslash(path));
   }
+  // Folder operations in order, as "remove <path>" and "create <path>".
+  std::vector<std::string> folderCalls;
+  std::set<std::u16string> uncreatable;  // upper-cased paths that cannot be made
+  bool RemoveFolder(const std::u16string& path) override {
+    folderCalls.push_back("remove " + Narrow(path));
+    const std::u16string folder = lib::AsciiUpper(lib::IncludeTrailingBackslash(path));
+    if (!directories.contains(folder) || HoldsAnything(folder)) return false;
+    directories.erase(folder);
+    return true;
+  }
+  bool CreateFolder(const std::u16string& path) override {
+    folderCalls.push_back("create " + Narrow(path));
+    const std::u16string folder = lib::AsciiUpper(lib::IncludeTrailingBackslash(path));
+    const std::u16string parent = lib::ExtractFilePath(folder.substr(0, folder.size() - 1));
+    if (directories.contains(folder) || files.contains(folder.substr(0, folder.size() - 1)) ||
+        uncreatable.contains(folder) || !directories.contains(parent)) {
+      return false;
+    }
+    directories.insert(folder);
+    return true;
+  }
   static std::string Narrow(const std::u16string& text) { return {text.begin(), text.end()}; }
 
  private:
+  bool HoldsAnything(const std::u16string& folder) const {
+    const auto under = [&](const std::u16string& entry) {
+      return entry.size() > folder.size() && entry.starts_with(folder);
+    };
+    return std::any_of(files.begin(), files.end(), under) ||
+           std::any_of(directories.begin(), directories.end(), under);
+  }
   Journal& journal_;
 };
 

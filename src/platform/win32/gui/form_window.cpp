@@ -377,6 +377,18 @@ void FormWindow::SetFocus(int id) { ::SetFocus(FocusTarget(At(id))); }
 
 void FormWindow::SelectAll(int id) { SendMessageW(At(id).window, EM_SETSEL, 0, -1); }
 
+int FormWindow::CaretPosition(int id) const {
+  DWORD start = 0;
+  DWORD end = 0;
+  SendMessageW(At(id).window, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+               reinterpret_cast<LPARAM>(&end));
+  return static_cast<int>(end);
+}
+
+void FormWindow::SetCaretPosition(int id, int position) {
+  SendMessageW(At(id).window, EM_SETSEL, static_cast<WPARAM>(position), position);
+}
+
 void FormWindow::Repaint() {
   // The controls are child windows: their invalid parts are painted too.
   RedrawWindow(window_.Get(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);

@@ -55,6 +55,8 @@ class FormWindow final : public platform::gui::Form {
   int ItemIndex(int id) const override;
   void SetFocus(int id) override;
   void SelectAll(int id) override;
+  int CaretPosition(int id) const override;
+  void SetCaretPosition(int id, int position) override;
   void Repaint() override;
   void Show() override;
   void Hide() override;

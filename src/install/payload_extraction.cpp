@@ -1,0 +1,96 @@
+#include "install/payload_extraction.h"
+
+#include <cmath>
+#include <utility>
+
+#include "wizard/main_form_layout.h"
+#include "wizard/wizard_messages.h"
+
+namespace kelvora::install {
+namespace {
+
+// The component as the wizard window holds it: the library by its own name, and every entry
+// tried even after one has failed.
+platform::ArchiveSettings ComponentSettings() {
+  return {.dllName = u"unrar.dll",
+          .forceTestToEnd = true,
+          .readMultiVolumeToEnd = false,
+          .autoNextVolumeOnList = true};
+}
+
+platform::MessageBoxRequest InvalidArchiveMessage(platform::WindowHandle wizard,
+                                                  const std::u16string& setupLang,
+                                                  const std::u16string& tag) {
+  return wizard::ErrorBox(wizard, setupLang, u"Invalid archive file. " + tag,
+                          u"فايل آرشيو معتبر نيست. " + tag);
+}
+
+// "\" + the folder of the path: the path without its last backslash and what follows it.
+std::u16string FolderEntry(const std::u16string& path) {
+  const std::size_t last = path.rfind(u'\\');
+  std::u16string entry = u"\\";
+  if (last != std::u16string::npos) entry.append(path, 0, last);
+  return entry;
+}
+
+}  // namespace
+
+PayloadExtraction::PayloadExtraction(ExtractionServices services, ExtractionPlace place)
+    : s_(std::move(services)),
+      place_(std::move(place)),
+      component_(s_.archives.Create(ComponentSettings(), *this)) {}
+
+bool PayloadExtraction::ExtractPayloadArchive(const std::u16string& archiveName,
+                                              const std::u16string& destination,
+                                              const std::u16string& tag) {
+  const std::string archivePath = s_.textFiles.EncodeAnsi(place_.setupDir + archiveName);
+  const bool restoreFolders = true;
+  if (!component_->Open(archivePath) || !component_->Extract(destination, restoreFolders)) {
+    FailWithInvalidArchive(tag);
+    return false;
+  }
+  return true;
+}
+
+void PayloadExtraction::FailWithInvalidArchive(const std::u16string& tag) {
+  s_.boxes.Show(InvalidArchiveMessage(s_.wizard.Handle(), place_.setupLang, tag));
+  s_.application.Terminate();
+}
+
+void PayloadExtraction::OnPasswordRequired(bool /*headerPassword*/,
+                                           const std::u16string& /*fileName*/,
+                                           std::string& newPassword, bool& /*cancel*/) {
+  newPassword = s_.archivePassword;
+}
+
+void PayloadExtraction::OnReplace(const platform::ArchiveReplaceData& /*existing*/,
+                                  const platform::ArchiveReplaceData& /*incoming*/,
+                                  platform::ArchiveReplaceAction& action) {
+  action = platform::ArchiveReplaceAction::kOverwrite;
+}
+
+// Every unpacked file is listed under the installation folder and under the system folder,
+// whichever it went to, with the installation folder's subfolder that holds it.
+void PayloadExtraction::OnProgress(const std::u16string& fileName, std::int64_t archiveBytesTotal,
+                                   std::int64_t archiveBytesDone, std::int64_t fileBytesTotal,
+                                   std::int64_t fileBytesDone) {
+  InstalledFiles& list = s_.installedFiles;
+  for (const std::u16string& entry :
+       {u"/" + place_.installDir + fileName, u"/" + place_.systemDir + fileName,
+        FolderEntry(place_.installDir + fileName)}) {
+    if (!list.IndexOf(entry)) list.Add(entry);
+  }
+  s_.wizard.SetProgress(wizard::kFilePBar, ProgressPercent(fileBytesTotal, fileBytesDone));
+  s_.wizard.SetProgress(wizard::kMainPBar, ProgressPercent(archiveBytesTotal, archiveBytesDone));
+  s_.wizard.Repaint();  // both bars, now rather than when the loop comes round
+  s_.application.ProcessMessages();
+}
+
+int ProgressPercent(std::int64_t total, std::int64_t done) {
+  if (total <= 0) return 0;
+  // The default rounding of the floating-point unit: to nearest, halves to even.
+  return static_cast<int>(
+      std::nearbyint(100.0 / static_cast<double>(total) * static_cast<double>(done)));
+}
+
+}  // namespace kelvora::install

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "install/installed_files.h"
+#include "platform/application.h"
+#include "platform/archive.h"
+#include "platform/gui.h"
+#include "platform/message_boxes.h"
+#include "platform/text_files.h"
+
+namespace kelvora::install {
+
+// Where the payload's archives come from and go to, fixed for one installation.
+struct ExtractionPlace {
+  std::u16string setupDir;    // the payload folder, with its trailing backslash
+  std::u16string installDir;  // the installation folder, with its trailing backslash
+  std::u16string systemDir;   // the system folder, with its trailing backslash
+  std::u16string setupLang;   // "English" or "Persian": the language of the failure message
+};
+
+struct ExtractionServices {
+  platform::ArchiveFactory& archives;
+  platform::Application& application;
+  platform::MessageBoxes& boxes;
+  platform::TextFiles& textFiles;  // the ANSI form of the archive's path
+  platform::gui::Form& wizard;     // owner of the failure message, holder of the two bars
+  InstalledFiles& installedFiles;
+  std::string archivePassword;  // one password for every archive and every request
+};
+
+// The payload's archives extracted through the archive component, whose three events this
+// class answers: the password, always overwrite, and the progress that lists every unpacked
+// file and moves the two progress bars.
+class PayloadExtraction final : public platform::ArchiveEvents {
+ public:
+  PayloadExtraction(ExtractionServices services, ExtractionPlace place);
+
+  // Extracts SetupDir + archiveName into the destination (ending in a backslash). On failure
+  // shows the invalid-archive message with the tag, asks the application to end, and answers
+  // false.
+  bool ExtractPayloadArchive(const std::u16string& archiveName, const std::u16string& destination,
+                             const std::u16string& tag);
+
+  void OnPasswordRequired(bool headerPassword, const std::u16string& fileName,
+                          std::string& newPassword, bool& cancel) override;
+  void OnReplace(const platform::ArchiveReplaceData& existing,
+                 const platform::ArchiveReplaceData& incoming,
+                 platform::ArchiveReplaceAction& action) override;
+  void OnProgress(const std::u16string& fileName, std::int64_t archiveBytesTotal,
+                  std::int64_t archiveBytesDone, std::int64_t fileBytesTotal,
+                  std::int64_t fileBytesDone) override;
+
+ private:
+  void FailWithInvalidArchive(const std::u16string& tag);
+
+  ExtractionServices s_;
+  ExtractionPlace place_;
+  std::unique_ptr<platform::Archive> component_;
+};
+
+// A bar's position for `done` of `total`: 100 / total * done in floating point, rounded to
+// the nearest integer with halves to even; 0 when the total is 0 or less.
+int ProgressPercent(std::int64_t total, std::int64_t done);
+
+}  // namespace kelvora::install
