@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# Builds setup.exe and runs it from a payload folder under Wine: on the caller's display when
-# there is one, on Xvfb otherwise.
+# Builds setup.exe and the sample product's payload (tools/build-payload.sh), and runs setup.exe
+# from a copy of that payload under Wine: on the caller's display when there is one, on Xvfb
+# otherwise.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash tools/install-deps.sh
 cmake --preset win64 >/dev/null
 cmake --build --preset win64
+cmake --build --preset win64 --target payload
 
 payload=build/demo-payload
-bash tools/make-demo-payload.sh build/win64/bin "$payload"
+bash tools/make-demo-payload.sh build/win64 "$payload"
 
 if [ -n "${DISPLAY:-}" ]; then
   echo "demo: running $payload/setup.exe on your display"

@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
-# Lays out a payload folder from the sample product: setup.exe and unrar.dll from the build,
-# the sample's Setup.ini and licence texts. The archives, Farsi.exe and the two
-# redistributable libraries are marked placeholders until the payload builder makes them.
+# Lays out the demo's payload folder: a copy of the payload the build made of the sample product
+# (target `payload`, tools/build-payload.sh): setup.exe, the three encrypted archives, unrar.dll,
+# Farsi.exe, the two redistributable libraries and the sample's Setup.ini and licence texts.
 #
-#   tools/make-demo-payload.sh BUILD_BIN_DIR PAYLOAD_DIR
+#   tools/make-demo-payload.sh BUILD_DIR PAYLOAD_DIR
 set -euo pipefail
-bin=$1
+build=$1
 out=$2
-here=$(cd "$(dirname "$0")/.." && pwd)
+payload=$build/payload
 
+for name in setup.exe KData.pak unrar.dll KCore.pak CompMod.pak GdiPlus.dll Setup.ini Farsi.exe \
+  la_fa.txt la_en.txt msvcr71.dll; do
+  [ -f "$payload/$name" ] ||
+    { echo "make-demo-payload: $payload/$name is missing; build the target 'payload' first" >&2; exit 1; }
+done
 rm -rf "$out"
 mkdir -p "$out"
-cp "$bin/setup.exe" "$bin/unrar.dll" "$out/"
-cp "$here"/sample/payload/* "$out/"
-for name in KData.pak KCore.pak CompMod.pak GdiPlus.dll msvcr71.dll Farsi.exe; do
-  printf 'placeholder: made by tools/make-demo-payload.sh\n' >"$out/$name"
-done
+cp -R "$payload/." "$out/"
 echo "payload laid out in $out"
