@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Makes the archives the RAR component's platform tests extract, with Debian's rar:
+#
+#   make_rar_fixtures.sh OUT_DIR PASSWORD
+#
+#   payload.rar        headers and data encrypted with PASSWORD (-hp): Readme.txt,
+#                      Help\Help.htm, Data\Big.bin (6,500,000 bytes, unpacked in several
+#                      blocks), Empty.txt, the empty folder Docs (the only folder entry)
+#   truncated.rar      payload.rar cut off inside the data of Data\Big.bin
+#   data_password.rar  data encrypted with PASSWORD, headers readable (-p): A.txt, Sub\B.txt
+#   damaged.rar        stored (-m0), no password, no recovery record: First.txt, Middle.txt
+#                      with bytes of its data changed, Last.txt
+#   escape.rar         no password: Before.txt, ..\Escape.txt, After.txt
+#
+# The file contents and times are fixed, so every build makes archives with the same entries.
+set -euo pipefail
+
+out=$1
+password=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# -cfg- ignores any rar configuration of the user's; -idq keeps it quiet.
+rar_add() { rar a -cfg- -idq "$@"; }
+
+mkdir -p "$out" "$work/payload/Help" "$work/payload/Data" "$work/payload/Docs"
+(
+  cd "$work/payload"
+  for i in 1 2 3 4 5 6 7 8; do printf 'Line %d of the readme.\r\n' "$i"; done >Readme.txt
+  for i in $(seq 1 200); do printf '<p>Help line %d</p>\n' "$i"; done >Help/Help.htm
+  awk 'BEGIN { for (i = 0; i < 500000; i++) printf "row %08d\n", i }' >Data/Big.bin
+  : >Empty.txt
+  find . -exec touch -d '2024-03-01 12:00:00' {} +
+  rm -f "$out/payload.rar"
+  rar_add -ma5 -hp"$password" "$out/payload.rar" Readme.txt Help/Help.htm Data/Big.bin \
+    Empty.txt Docs
+)
+
+# Cut inside Big.bin's packed data: it makes up most of the archive, after two small entries.
+size=$(stat -c %s "$out/payload.rar")
+head -c $((size * 2 / 3)) "$out/payload.rar" >"$out/truncated.rar"
+
+mkdir -p "$work/data/Sub"
+(
+  cd "$work/data"
+  printf 'entry a\n' >A.txt
+  printf 'entry b\n' >Sub/B.txt
+  find . -exec touch -d '2024-03-01 12:00:00' {} +
+  rm -f "$out/data_password.rar"
+  rar_add -ma5 -p"$password" "$out/data_password.rar" A.txt Sub/B.txt
+)
+
+mkdir -p "$work/damaged"
+(
+  cd "$work/damaged"
+  printf 'first entry\n' >First.txt
+  for i in $(seq 1 400); do printf 'MIDDLE-%04d\n' "$i"; done >Middle.txt
+  printf 'last entry\n' >Last.txt
+  find . -exec touch -d '2024-03-01 12:00:00' {} +
+  rm -f "$out/damaged.rar"
+  rar_add -ma5 -m0 "$out/damaged.rar" First.txt Middle.txt Last.txt
+)
+# Stored, so Middle.txt's bytes lie in the archive as they are: change a line in its middle.
+offset=$(grep -obUa 'MIDDLE-0200' "$out/damaged.rar" | head -n 1 | cut -d: -f1)
+[ -n "$offset" ] || { echo "make_rar_fixtures: Middle.txt not found in damaged.rar" >&2; exit 1; }
+printf 'XXXXXXXXXXX' | dd of="$out/damaged.rar" bs=1 seek="$offset" conv=notrunc status=none
+
+mkdir -p "$work/escape"
+(
+  cd "$work/escape"
+  printf 'before\n' >Before.txt
+  printf 'escaped\n' >Escape.txt
+  printf 'after\n' >After.txt
+  find . -exec touch -d '2024-03-01 12:00:00' {} +
+  rm -f "$out/escape.rar"
+  # -ap puts the entry under the given path inside the archive, ".." included.
+  rar_add -ma5 "$out/escape.rar" Before.txt
+  rar_add -ma5 -ap.. "$out/escape.rar" Escape.txt
+  rar_add -ma5 "$out/escape.rar" After.txt
+)
