@@ -18,6 +18,7 @@
 #include "build_settings.h"
 #include "setup_run.h"
 #include "setup_windows.h"
+#include "window_checks.h"
 
 namespace kelvora::e2e {
 namespace {
@@ -26,7 +27,6 @@ namespace ld = language_dialog;
 namespace wz = wizard;
 
 // Deadlines that only a hung program reaches: a window shows within a second or two.
-constexpr Duration kWindowDeadline{15'000};
 constexpr Duration kPaintDeadline{2'000};
 
 // --- What the windows show ------------------------------------------------------------------
@@ -157,48 +157,7 @@ std::wstring WelcomeText(Language language) {
   return {};
 }
 
-// A rectangle as a test reads it: left, top, width, height.
-struct Box {
-  int left = 0;
-  int top = 0;
-  int width = 0;
-  int height = 0;
-  bool operator==(const Box&) const = default;
-};
-
-Box BoxOf(const RECT& rect) {
-  return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
-}
-
-void PrintTo(const Box& box, std::ostream* out) {
-  *out << "{" << box.left << ", " << box.top << ", " << box.width << "x" << box.height << "}";
-}
-
-// The client area: where the program draws, without frame and caption.
-Box ClientBox(const Window& window) {
-  const SIZE size = window.ClientSize();
-  return {0, 0, size.cx, size.cy};
-}
-
-std::string ControlName(int id) { return "control " + std::to_string(id); }
-
 // --- The fixture ------------------------------------------------------------------------------
-
-bool IsInside(const Window& form, const std::optional<Window>& window) {
-  return window && (*window == form || IsChild(form.Handle(), window->Handle()));
-}
-
-// Makes `form` the window keys go to and waits until its program has put the keyboard focus
-// inside it.
-::testing::AssertionResult TakeKeyboard(const Window& form) {
-  if (!BringToForeground(form, kWindowDeadline)) {
-    return ::testing::AssertionFailure() << "the system did not bring the window forward";
-  }
-  if (!WaitUntil([&] { return IsInside(form, form.KeyboardFocus()); }, kWindowDeadline)) {
-    return ::testing::AssertionFailure() << "the window never took the keyboard focus";
-  }
-  return ::testing::AssertionSuccess();
-}
 
 // Waits until the keyboard focus of `form`'s thread is on the control `id`.
 ::testing::AssertionResult FocusComesTo(const Window& form, int id) {
