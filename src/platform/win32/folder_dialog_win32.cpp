@@ -5,7 +5,7 @@
 #include <shlobj.h>
 
 #include "platform/win32/gui/message_loop.h"
-#include "platform/win32/scoped_handles.h"
+#include "platform/win32/item_id_list.h"
 #include "platform/win32/wide_text.h"
 
 namespace kelvora::platform::win32 {
@@ -15,12 +15,6 @@ static_assert(bif::kReturnOnlyFileSystemFolders == BIF_RETURNONLYFSDIRS &&
               bif::kNoNewFolderButton == BIF_NONEWFOLDERBUTTON);
 
 namespace {
-
-struct ItemIdListTraits {
-  static LPITEMIDLIST Invalid() { return nullptr; }
-  static void Close(LPITEMIDLIST list) { CoTaskMemFree(list); }
-};
-using UniqueItemIdList = Scoped<LPITEMIDLIST, ItemIdListTraits>;
 
 // The system's critical-error boxes (a drive without a medium) stay away while the object
 // lives; the process's previous error mode comes back afterwards.

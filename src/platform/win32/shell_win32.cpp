@@ -10,8 +10,8 @@
 
 #include "platform/os_error.h"
 #include "platform/win32/com_ptr.h"
+#include "platform/win32/item_id_list.h"
 #include "platform/win32/last_error.h"
-#include "platform/win32/scoped_handles.h"
 #include "platform/win32/wide_text.h"
 
 namespace kelvora::platform::win32 {
@@ -23,12 +23,6 @@ static_assert(csidl::kPrograms == CSIDL_PROGRAMS &&
               csidl::kProgramFiles == CSIDL_PROGRAM_FILES);
 
 namespace {
-
-struct ItemIdListTraits {
-  static LPITEMIDLIST Invalid() { return nullptr; }
-  static void Close(LPITEMIDLIST list) { CoTaskMemFree(list); }
-};
-using UniqueItemIdList = Scoped<LPITEMIDLIST, ItemIdListTraits>;
 
 // The message names the class as well, since the system's text alone ("Class not registered")
 // does not say which.
