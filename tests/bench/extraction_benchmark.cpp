@@ -32,9 +32,9 @@
 #include "platform/win32/application_win32.h"
 #include "platform/win32/collation_win32.h"
 #include "platform/win32/rar_archive_win32.h"
+#include "platform/win32/rar_library.h"
+#include "platform/win32/rar_library_api.h"
 #include "platform/win32/text_files_win32.h"
-#include "platform/win32/unrar_api.h"
-#include "platform/win32/unrar_library.h"
 #include "platform/win32/wide_text.h"
 #include "wizard/main_form_layout.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/archive_entry_path.h"
-#include "platform/win32/unrar_callbacks.h"
-#include "platform/win32/unrar_library.h"
+#include "platform/win32/rar_callbacks.h"
+#include "platform/win32/rar_library.h"
 #include "platform/win32/wide_text.h"
 
 namespace kelvora::platform::win32 {

@@ -1,4 +1,4 @@
-#include "platform/win32/unrar_library.h"
+#include "platform/win32/rar_library.h"
 
 #include <utility>
 

@@ -1,8 +1,8 @@
-#include "platform/win32/unrar_callbacks.h"
+#include "platform/win32/rar_callbacks.h"
 
 #include <utility>
 
-#include "platform/win32/unrar_api.h"
+#include "platform/win32/rar_library_api.h"
 
 namespace kelvora::platform::win32 {
 namespace {

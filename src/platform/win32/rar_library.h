@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/win32/rar_library_api.h"
 #include "platform/win32/scoped_handles.h"
-#include "platform/win32/unrar_api.h"
 
 namespace kelvora::platform::win32 {
 
