@@ -14,6 +14,20 @@ std::u16string WithoutTrailingBackslash(const std::u16string& path) {
   return path;
 }
 
+// Creates the folder with every missing folder above it, from the top down. A level that
+// exists, a drive root and a path of at most two characters count as present. False when any
+// level cannot be made, or when a relative path has no folder above it.
+bool ForceFolders(const std::u16string& directory, platform::FileSystem& files) {
+  if (directory.empty()) return false;
+  const std::u16string folder = WithoutTrailingBackslash(directory);
+  // Drive roots ("C:"), short names and names ending in a colon are taken as present.
+  if (folder.size() < 3 || files.DirectoryExists(folder) ||
+      lib::ExtractFilePath(folder) == folder) {
+    return true;
+  }
+  return ForceFolders(lib::ExtractFilePath(folder), files) && files.CreateFolder(folder);
+}
+
 }  // namespace
 
 std::u16string DirectoryPathOf(const std::u16string& fieldText) {
@@ -24,17 +38,6 @@ std::u16string DirectoryPathOf(const std::u16string& fieldText) {
   }
   if (n == 1 && folder[0] == u'\\') return {};
   return folder;
-}
-
-bool ForceFolders(const std::u16string& directory, platform::FileSystem& files) {
-  if (directory.empty()) return false;
-  const std::u16string folder = WithoutTrailingBackslash(directory);
-  // Drive roots ("C:"), short names and names ending in a colon are taken as present.
-  if (folder.size() < 3 || files.DirectoryExists(folder) ||
-      lib::ExtractFilePath(folder) == folder) {
-    return true;
-  }
-  return ForceFolders(lib::ExtractFilePath(folder), files) && files.CreateFolder(folder);
 }
 
 FolderPreparation PrepareInstallFolder(const std::u16string& directory, platform::FileSystem& files,

@@ -12,11 +12,6 @@ namespace kelvora::wizard {
 // another backslash or a colon (so "C:\" keeps its backslash).
 std::u16string DirectoryPathOf(const std::u16string& fieldText);
 
-// Creates the folder with every missing folder above it, from the top down. A level that
-// exists, a drive root and a path of at most two characters count as present. False when any
-// level cannot be made, or when a relative path has no folder above it.
-bool ForceFolders(const std::u16string& directory, platform::FileSystem& files);
-
 enum class FolderPreparation {
   kReady,       // the folder exists now, just created and empty
   kNotEmpty,    // it exists and could not be removed

@@ -53,7 +53,6 @@ class MainForm final : public platform::gui::FormEvents {
   platform::gui::Form& View() { return *form_; }
   const install::InstalledFiles* InstalledFiles() const { return installedFiles_.get(); }
   std::uint8_t WizardStep() const { return wizardStep_; }
-  const startup::SetupState& State() const { return state_; }
   // The installation's very last action: the finish page is what Next and Exit leave now.
   void MarkInstallationFinished() { wizardStep_ = 4; }
 
