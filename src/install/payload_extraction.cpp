@@ -3,8 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "wizard/main_form_layout.h"
-#include "wizard/wizard_messages.h"
+#include "lib/language_boxes.h"
 
 namespace kelvora::install {
 namespace {
@@ -19,10 +18,10 @@ platform::ArchiveSettings ComponentSettings() {
 }
 
 platform::MessageBoxRequest InvalidArchiveMessage(platform::WindowHandle wizard,
-                                                  const std::u16string& setupLang,
+                                                  lib::Language language,
                                                   const std::u16string& tag) {
-  return wizard::ErrorBox(wizard, setupLang, u"Invalid archive file. " + tag,
-                          u"فايل آرشيو معتبر نيست. " + tag);
+  return lib::ErrorBox(wizard, language, u"Invalid archive file. " + tag,
+                       u"فايل آرشيو معتبر نيست. " + tag);
 }
 
 // "\" + the folder of the path: the path without its last backslash and what follows it.
@@ -53,8 +52,8 @@ bool PayloadExtraction::ExtractPayloadArchive(const std::u16string& archiveName,
 }
 
 void PayloadExtraction::FailWithInvalidArchive(const std::u16string& tag) {
-  s_.boxes.Show(InvalidArchiveMessage(s_.wizard.Handle(), place_.setupLang, tag));
-  s_.application.Terminate();
+  s_.boxes.Show(InvalidArchiveMessage(s_.view.MessageOwner(), place_.language, tag));
+  s_.view.RequestTermination();
 }
 
 void PayloadExtraction::OnPasswordRequired(bool /*headerPassword*/,
@@ -80,10 +79,10 @@ void PayloadExtraction::OnProgress(const std::u16string& fileName, std::int64_t 
         FolderEntry(place_.installDir + fileName)}) {
     if (!list.IndexOf(entry)) list.Add(entry);
   }
-  s_.wizard.SetProgress(wizard::kFilePBar, ProgressPercent(fileBytesTotal, fileBytesDone));
-  s_.wizard.SetProgress(wizard::kMainPBar, ProgressPercent(archiveBytesTotal, archiveBytesDone));
-  s_.wizard.Repaint();  // both bars, now rather than when the loop comes round
-  s_.application.ProcessMessages();
+  s_.view.SetProgress(ProgressBar::kFile, ProgressPercent(fileBytesTotal, fileBytesDone));
+  s_.view.SetProgress(ProgressBar::kMain, ProgressPercent(archiveBytesTotal, archiveBytesDone));
+  s_.view.Repaint();  // both bars, now rather than when the loop comes round
+  s_.view.ProcessMessages();
 }
 
 int ProgressPercent(std::int64_t total, std::int64_t done) {

@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
+#include "install/installation.h"
 #include "install/installed_files.h"
-#include "platform/application.h"
+#include "lib/interface_language.h"
 #include "platform/archive.h"
-#include "platform/gui.h"
 #include "platform/message_boxes.h"
 #include "platform/text_files.h"
 
@@ -18,15 +18,14 @@ struct ExtractionPlace {
   std::u16string setupDir;    // the payload folder, with its trailing backslash
   std::u16string installDir;  // the installation folder, with its trailing backslash
   std::u16string systemDir;   // the system folder, with its trailing backslash
-  std::u16string setupLang;   // "English" or "Persian": the language of the failure message
+  lib::Language language = lib::Language::kEnglish;  // of the failure message
 };
 
 struct ExtractionServices {
   platform::ArchiveFactory& archives;
-  platform::Application& application;
   platform::MessageBoxes& boxes;
   platform::TextFiles& textFiles;  // the ANSI form of the archive's path
-  platform::gui::Form& wizard;     // owner of the failure message, holder of the two bars
+  InstallationView& view;          // owner of the failure message, holder of the two bars
   InstalledFiles& installedFiles;
   std::string archivePassword;  // one password for every archive and every request
 };

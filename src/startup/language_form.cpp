@@ -13,12 +13,12 @@ gui::FormSpec LanguageFormSpec() {
   form.stayOnTop = true;
   form.color = gui::colors::kBtnFace;
 
-  gui::ControlSpec persianPrompt{.id = kTntLabel1,
+  gui::ControlSpec persianPrompt{.id = kPersianPromptLab,
                                  .kind = gui::Kind::kLabel,
                                  .rect = {227, 16, 162, 13},
                                  .text = u"لطفاً زبان برنامه نصب را انتخاب كنيد.",
                                  .rtlReading = true};
-  gui::ControlSpec englishPrompt{.id = kTntLabel2,
+  gui::ControlSpec englishPrompt{.id = kEnglishPromptLab,
                                  .kind = gui::Kind::kLabel,
                                  .rect = {11, 16, 186, 13},
                                  .text = u"Please select setup program language."};

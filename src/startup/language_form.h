@@ -8,8 +8,8 @@ namespace kelvora::startup {
 
 // Control ids of the language dialog.
 enum LanguageFormControl : int {
-  kTntLabel1 = 1,
-  kTntLabel2 = 2,
+  kPersianPromptLab = 1,
+  kEnglishPromptLab = 2,
   kLangRG = 3,
   kLangExitBtn = 4,
   kLangOKBtn = 5,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "startup/setup_state.h"
+#include "lib/setup_state.h"
 
 namespace kelvora::startup {
 
@@ -30,7 +30,7 @@ class PersianSupportDialog {
 class Wizard {
  public:
   virtual ~Wizard() = default;
-  virtual void CreateMainForm(const SetupState& state) = 0;
+  virtual void CreateMainForm(const lib::SetupState& state) = 0;
   virtual void Run() = 0;
 };
 

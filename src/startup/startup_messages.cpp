@@ -1,11 +1,11 @@
 #include "startup/startup_messages.h"
 
+#include "lib/interface_language.h"
+
 namespace kelvora::startup {
 namespace {
 
 namespace mb = platform::mb;
-
-constexpr std::uint16_t kLangPersian = 41;
 
 platform::MessageBoxRequest EnglishError(platform::WindowHandle owner, std::u16string text) {
   return {.owner = owner,
@@ -50,7 +50,7 @@ platform::MessageBoxRequest ConfigurationMessage(platform::WindowHandle owner) {
           .text = u"برنامه نصب قادر به خواندن مقادير صحيح نيست.",
           .caption = u"خطا",
           .flags = mb::kOk | mb::kIconError | mb::kRtlReading,
-          .languageId = kLangPersian};
+          .languageId = lib::kPersianLanguageId};
 }
 
 platform::MessageBoxRequest ApplicationErrorMessage(std::u16string_view errorText) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "lib/application_title.h"
 #include "lib/path_text.h"
 #include "lib/process_running.h"
 #include "platform/os_error.h"
@@ -23,7 +24,7 @@ constexpr std::array<const char16_t*, 4> kProductExecutables = {u"Vantrel.exe", 
 
 class StartupSequence {
  public:
-  StartupSequence(StartupServices& services, SetupState& state, InstanceGuard& guard)
+  StartupSequence(StartupServices& services, lib::SetupState& state, InstanceGuard& guard)
       : s_(services), state_(state), guard_(guard) {}
 
   void Run() {
@@ -110,20 +111,20 @@ class StartupSequence {
       state_.AbortSetup = true;
       return;
     }
-    if (choice.itemIndex == 0) state_.SetupLang = kPersian;
-    if (choice.itemIndex == 1) state_.SetupLang = kEnglish;
+    if (choice.itemIndex == 0) state_.SetupLang = lib::Language::kPersian;
+    if (choice.itemIndex == 1) state_.SetupLang = lib::Language::kEnglish;
   }
 
   void OpenWizard() {
     if (s_.wizard == nullptr) return;
     s_.application.Initialize();
-    s_.application.SetTitle(kApplicationTitle);
+    s_.application.SetTitle(lib::kApplicationTitle);
     s_.wizard->CreateMainForm(state_);
     s_.wizard->Run();
   }
 
   StartupServices& s_;
-  SetupState& state_;
+  lib::SetupState& state_;
   InstanceGuard& guard_;
   std::u16string modulePath_;
   std::uint32_t majorVersion_ = 0;
@@ -132,7 +133,7 @@ class StartupSequence {
 }  // namespace
 
 int RunSetupProgram(StartupServices& services) {
-  SetupState state;
+  lib::SetupState state;
   InstanceGuard guard(services.sharedMemory, services.windows);
   try {
     StartupSequence(services, state, guard).Run();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "lib/setup_state.h"
 #include "platform/application.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
@@ -11,7 +12,6 @@
 #include "platform/shared_memory.h"
 #include "platform/system_info.h"
 #include "platform/window_actions.h"
-#include "startup/setup_state.h"
 #include "startup/startup_dialogs.h"
 
 namespace kelvora::startup {
@@ -35,7 +35,6 @@ struct StartupServices {
   std::u16string supportEmail;
 };
 
-inline constexpr char16_t kApplicationTitle[] = u"Kelvora Dictionary Setup";
 inline constexpr std::uint32_t kPersianLcid = 1065;
 inline constexpr std::uint32_t kMinimumMajorVersion = 5;
 inline constexpr int kMinimumScreenWidth = 800;

@@ -4,12 +4,15 @@
 #include <string>
 #include <string_view>
 
+#include "install/uninstall_entry.h"
+#include "lib/application_title.h"
+#include "lib/integer_text.h"
 #include "lib/path_text.h"
 #include "lib/shell_folders.h"
 #include "platform/utf.h"
-#include "startup/setup_config.h"
 #include "wizard/free_megabytes.h"
 #include "wizard/install_folder.h"
+#include "wizard/installation_view.h"
 #include "wizard/licence_text.h"
 #include "wizard/main_form_layout.h"
 #include "wizard/main_form_texts.h"
@@ -32,7 +35,7 @@ std::u16string_view Trimmed(std::u16string_view text) {
 
 // A number the wizard wrote into a label, read back as a signed 32-bit integer.
 std::int32_t LabelNumber(const std::u16string& text) {
-  const std::optional<std::int32_t> number = startup::ParseIniInteger(text);
+  const std::optional<std::int32_t> number = lib::ParseInteger(text);
   if (!number) {
     throw std::invalid_argument("'" + platform::Utf16ToUtf8(text) +
                                 "' is not a valid integer value");
@@ -54,7 +57,7 @@ class BusyFlag {
 
 }  // namespace
 
-MainForm::MainForm(WizardServices& services, const startup::SetupState& state)
+MainForm::MainForm(WizardServices& services, const lib::SetupState& state)
     : s_(services), state_(state) {}
 
 void MainForm::Create() {
@@ -76,10 +79,9 @@ void MainForm::FormCreate() {
 }
 
 void MainForm::ApplyLanguage() {
-  // The language dialog always sets one of the two; each test is made on its own.
-  const bool persian = state_.SetupLang == startup::kPersian;
-  const bool english = state_.SetupLang == startup::kEnglish;
-  if (!persian && !english) return;
+  // The language dialog has always set one of the two before the window is made.
+  if (!state_.SetupLang) return;
+  const bool persian = *state_.SetupLang == lib::Language::kPersian;
   for (const LanguageText& text : LanguageTexts()) {
     form_->SetText(text.controlId, persian ? text.persian : text.english);
   }
@@ -89,7 +91,7 @@ void MainForm::ApplyLanguage() {
   const std::u16string licenceFile = persian ? u"la_fa.txt" : u"la_en.txt";
   form_->SetLines(kLicMem, LoadLicenceLines(state_.SetupDir + licenceFile, s_.textFiles));
   const std::u16string sponsorWords = persian ? u"حمایت شده توسط" : u"Supported by";
-  form_->SetText(kSponserLab, sponsorWords + u" " + s_.sponsorHost);
+  form_->SetText(kSponsorLab, sponsorWords + u" " + s_.sponsorHost);
 }
 
 void MainForm::ApplyAdministratorGate() {
@@ -129,8 +131,8 @@ void MainForm::OnClick(int controlId) {
     case kExitBtn:
       ExitBtnClick();
       break;
-    case kSponserLab:
-      SponserLabClick();
+    case kSponsorLab:
+      SponsorLabClick();
       break;
     case kBrowseBtn:
       BrowseBtnClick();
@@ -142,16 +144,16 @@ void MainForm::OnClick(int controlId) {
 
 void MainForm::NextBtnClick() {
   switch (wizardStep_) {
-    case 1:
+    case WizardStep::kWelcome:
       if (!HeldByPreviousInstallation()) LeaveWelcomePage();
       break;
-    case 2:
+    case WizardStep::kLicence:
       LeaveLicencePage();
       break;
-    case 3:
+    case WizardStep::kOptions:
       LeaveOptionsPage();
       break;
-    default:
+    case WizardStep::kFinished:
       break;
   }
 }
@@ -160,20 +162,22 @@ void MainForm::NextBtnClick() {
 // the already-installed message, and while the product's executable is still there the
 // wizard stays on the welcome page.
 bool MainForm::HeldByPreviousInstallation() {
-  const std::unique_ptr<platform::RegistryKey> key = s_.registry.OpenLocalMachineKey(
-      u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + state_.AppName);
+  const std::unique_ptr<platform::RegistryKey> key =
+      s_.registry.OpenLocalMachineKey(install::UninstallKeyPath(state_.AppName));
   if (!key) return false;
-  const std::u16string folder = lib::ExtractFilePath(key->ReadString(u"UninstallString"));
+  const std::u16string folder =
+      lib::ExtractFilePath(key->ReadString(install::kUninstallStringValue));
   if (s_.files.DirectoryExists(folder)) {
-    s_.boxes.Show(AlreadyInstalledMessage(form_->Handle(), state_.SetupLang));
+    s_.boxes.Show(AlreadyInstalledMessage(form_->Handle(), MessageLanguage()));
   }
-  const std::u16string productFolder = lib::ExtractFilePath(key->ReadString(u"UninstallString"));
+  const std::u16string productFolder =
+      lib::ExtractFilePath(key->ReadString(install::kUninstallStringValue));
   return s_.files.FileExists(productFolder + state_.LinkExe);
 }
 
 void MainForm::LeaveWelcomePage() {
-  wizardStep_ = 2;
-  form_->SetVisible(kArmImg, false);
+  wizardStep_ = WizardStep::kLicence;
+  form_->SetVisible(kEmblemImg, false);
   for (const int id : {kLicMem, kLicCB, kLicLab}) form_->SetVisible(id, true);
   form_->SetEnabled(kNextBtn, false);
 }
@@ -181,7 +185,7 @@ void MainForm::LeaveWelcomePage() {
 void MainForm::LicCBClick() { form_->SetEnabled(kNextBtn, form_->IsChecked(kLicCB)); }
 
 void MainForm::LeaveLicencePage() {
-  wizardStep_ = 3;
+  wizardStep_ = WizardStep::kOptions;
   for (const int id : {kLicMem, kLicCB, kLicLab}) form_->SetVisible(id, false);
   form_->SetText(kFreeNeed, DecimalText(state_.ReqFreeSpace));
   form_->Move(kOptPanel, 25, 90);
@@ -201,14 +205,32 @@ void MainForm::LeaveOptionsPage() {
   const std::u16string directory = DirectoryPathOf(form_->Text(kSetupPath));
   switch (PrepareInstallFolder(directory, s_.files, s_.application)) {
     case FolderPreparation::kNotEmpty:
-      RefuseFolder(FolderNotEmptyMessage(form_->Handle(), state_.SetupLang));
+      RefuseFolder(FolderNotEmptyMessage(form_->Handle(), MessageLanguage()));
       return;
     case FolderPreparation::kNotCreated:
-      RefuseFolder(FolderNotCreatedMessage(form_->Handle(), state_.SetupLang));
+      RefuseFolder(FolderNotCreatedMessage(form_->Handle(), MessageLanguage()));
       return;
     case FolderPreparation::kReady:
-      s_.installation.Run(*this);
+      RunInstallation();
       return;
+  }
+}
+
+// The installation runs within this press of Next, on the folder and options the page shows
+// now; only a complete run leads to the finish page.
+void MainForm::RunInstallation() {
+  const install::InstallationRequest request{.installDir = form_->Text(kSetupPath),
+                                             .setupDir = state_.SetupDir,
+                                             .language = MessageLanguage(),
+                                             .appName = state_.AppName,
+                                             .linkName = state_.LinkName,
+                                             .linkExe = state_.LinkExe,
+                                             .desktopShortcut = form_->IsChecked(kDeskSC),
+                                             .programGroup = form_->IsChecked(kStartSC)};
+  InstallationWindowView view(*form_, s_.application);
+  if (s_.installation.Run(request, view, installedFiles_) ==
+      install::InstallationOutcome::kFinished) {
+    wizardStep_ = WizardStep::kFinished;
   }
 }
 
@@ -224,8 +246,8 @@ void MainForm::ExitBtnClick() {
     s_.application.Terminate();
     return;
   }
-  if (wizardStep_ < 4) {
-    if (s_.boxes.Show(NotCompletedQuestion(form_->Handle(), state_.SetupLang)) ==
+  if (wizardStep_ != WizardStep::kFinished) {
+    if (s_.boxes.Show(NotCompletedQuestion(form_->Handle(), MessageLanguage())) ==
         platform::kIdYes) {
       s_.application.Terminate();
     }
@@ -243,7 +265,7 @@ void MainForm::ExitBtnClick() {
   s_.application.Terminate();
 }
 
-void MainForm::SponserLabClick() {
+void MainForm::SponsorLabClick() {
   s_.launcher.ShellOpen(s_.application.Handle(), u"http://" + s_.sponsorHost);
 }
 
@@ -287,16 +309,14 @@ void MainForm::BrowseBtnClick() {
   form_->SetText(kSetupPath, lib::IncludeTrailingBackslash(*folder) + state_.AppName);
 }
 
+// Messages follow the chosen language; the language dialog has always chosen one by now.
+lib::Language MainForm::MessageLanguage() const {
+  return state_.SetupLang.value_or(lib::Language::kEnglish);
+}
+
 bool MainForm::OnCloseQuery() {
   // The window never closes by the close box, Alt+F4 or the system: only Exit ends setup.
   return false;
 }
-
-void WizardWindow::CreateMainForm(const startup::SetupState& state) {
-  mainForm_ = std::make_unique<MainForm>(services_, state);
-  mainForm_->Create();
-}
-
-void WizardWindow::Run() { services_.application.Run(); }
 
 }  // namespace kelvora::wizard

@@ -4,7 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "install/installation.h"
 #include "install/installed_files.h"
+#include "lib/setup_state.h"
 #include "platform/application.h"
 #include "platform/collation.h"
 #include "platform/disk_space.h"
@@ -17,9 +19,7 @@
 #include "platform/security.h"
 #include "platform/shell.h"
 #include "platform/text_files.h"
-#include "startup/setup_state.h"
-#include "startup/startup_dialogs.h"
-#include "wizard/installation.h"
+#include "wizard/wizard_step.h"
 
 namespace kelvora::wizard {
 
@@ -36,7 +36,7 @@ struct WizardServices {
   platform::Registry& registry;
   platform::ProgramLauncher& launcher;
   platform::FolderDialog& folderDialog;
-  Installation& installation;  // takes over once the installation folder exists
+  install::Installation& installation;  // takes over once the installation folder exists
   std::u16string footerLine;
   std::u16string sponsorHost;
 };
@@ -45,16 +45,15 @@ struct WizardServices {
 // window after the language was chosen.
 class MainForm final : public platform::gui::FormEvents {
  public:
-  MainForm(WizardServices& services, const startup::SetupState& state);
+  MainForm(WizardServices& services, const lib::SetupState& state);
 
   // Creates the window, runs FormCreate before it is first shown, and shows it.
   void Create();
 
   platform::gui::Form& View() { return *form_; }
+  // The list the installation fills: created empty with the window, released once saved.
   const install::InstalledFiles* InstalledFiles() const { return installedFiles_.get(); }
-  std::uint8_t WizardStep() const { return wizardStep_; }
-  // The installation's very last action: the finish page is what Next and Exit leave now.
-  void MarkInstallationFinished() { wizardStep_ = 4; }
+  wizard::WizardStep Step() const { return wizardStep_; }
 
   void OnCreate() override;
   void OnClick(int controlId) override;
@@ -75,33 +74,23 @@ class MainForm final : public platform::gui::FormEvents {
   void LeaveLicencePage();
   void LeaveOptionsPage();
   void RefuseFolder(const platform::MessageBoxRequest& message);
+  void RunInstallation();
+  lib::Language MessageLanguage() const;
   void LicCBClick();
   void SetupPathChange();
   void ApplyFreeSpaceRule();
   void BrowseBtnClick();
   void ExitBtnClick();
-  void SponserLabClick();
+  void SponsorLabClick();
 
   WizardServices& s_;
-  const startup::SetupState& state_;
+  const lib::SetupState& state_;
   std::unique_ptr<platform::gui::Form> form_;
   std::unique_ptr<install::InstalledFiles> installedFiles_;
-  std::uint8_t wizardStep_ = 1;
+  wizard::WizardStep wizardStep_ = WizardStep::kWelcome;
   // Step 3 and the installation it hands over to pump messages: a press of Next that arrives
   // meanwhile does nothing.
   bool leavingOptionsPage_ = false;
-};
-
-// The start-up's view of the wizard window.
-class WizardWindow final : public startup::Wizard {
- public:
-  explicit WizardWindow(WizardServices& services) : services_(services) {}
-  void CreateMainForm(const startup::SetupState& state) override;
-  void Run() override;
-
- private:
-  WizardServices& services_;
-  std::unique_ptr<MainForm> mainForm_;
 };
 
 }  // namespace kelvora::wizard

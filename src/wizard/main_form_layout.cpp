@@ -1,5 +1,6 @@
 #include "wizard/main_form_layout.h"
 
+#include "lib/application_title.h"
 #include "resource_ids.h"
 
 namespace kelvora::wizard {
@@ -38,7 +39,7 @@ std::vector<ControlSpec> BackgroundPage(const std::u16string& footerLine) {
        .verticalCenter = true,
        .dock = Dock::kTop,
        .margins = {3, 10, 3, 25}},
-      {.id = kLabel1,
+      {.id = kFooterLab,
        .parentId = kBkgPanel,
        .rect = {3, 384, 594, 13},
        .text = footerLine,
@@ -73,7 +74,7 @@ std::vector<ControlSpec> BackgroundPage(const std::u16string& footerLine) {
        .margins = {3, 0, 3, 10}},
       {.id = kMainPBLab, .parentId = kBkgPanel, .rect = {25, 201, 98, 13}, .font = kPanelFont},
       {.id = kFilePBLab, .parentId = kBkgPanel, .rect = {25, 143, 133, 13}, .font = kPanelFont},
-      {.id = kArmImg,
+      {.id = kEmblemImg,
        .parentId = kBkgPanel,
        .kind = Kind::kImage,
        .rect = {222, 156, 156, 200},
@@ -84,7 +85,7 @@ std::vector<ControlSpec> BackgroundPage(const std::u16string& footerLine) {
        .rect = {100, 56, 400, 13},
        .font = kPanelFont,
        .visible = false},
-      {.id = kSponserLab,
+      {.id = kSponsorLab,
        .parentId = kBkgPanel,
        .rect = {3, 352, 100, 26},
        .font = kPanelFont,
@@ -171,7 +172,7 @@ std::vector<ControlSpec> OptionsPage() {
        .tabOrder = 3},
       {.id = kFSpaceLab, .parentId = kOptPanel, .rect = {34, 74, 102, 13}, .font = kArabic},
       {.id = kFreeAvailable, .parentId = kOptPanel, .rect = {141, 74, 50, 13}, .font = kArabicBold},
-      {.id = kTntLabel6,
+      {.id = kFreeUnitLab,
        .parentId = kOptPanel,
        .rect = {183, 74, 26, 13},
        .text = u"(Mb.)",
@@ -179,13 +180,13 @@ std::vector<ControlSpec> OptionsPage() {
        .align = HAlign::kRight},
       {.id = kRSpaceLab, .parentId = kOptPanel, .rect = {34, 95, 101, 13}, .font = kArabic},
       {.id = kFreeNeed, .parentId = kOptPanel, .rect = {141, 95, 35, 13}, .font = kArabicBold},
-      {.id = kTntLabel8,
+      {.id = kNeedUnitLab,
        .parentId = kOptPanel,
        .rect = {183, 95, 26, 13},
        .text = u"(Mb.)",
        .font = kArabic,
        .align = HAlign::kRight},
-      {.id = kTntBevel2, .parentId = kOptPanel, .kind = Kind::kBevel, .rect = {34, 126, 481, 5}},
+      {.id = kOptionsBevel, .parentId = kOptPanel, .kind = Kind::kBevel, .rect = {34, 126, 481, 5}},
       {.id = kSpaceErrLab,
        .parentId = kOptPanel,
        .rect = {256, 76, 255, 26},
@@ -215,7 +216,7 @@ std::vector<ControlSpec> OptionsPage() {
 
 gui::FormSpec MainFormSpec(const std::u16string& footerLine) {
   gui::FormSpec form;
-  form.caption = u"Kelvora Dictionary Setup";
+  form.caption = lib::kApplicationTitle;
   form.clientWidth = 600;
   form.clientHeight = 400;
   form.border = gui::Border::kDialogNoIcons;

@@ -17,12 +17,10 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <random>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "install/installed_files.h"
@@ -36,6 +34,8 @@
 #include "platform/win32/rar_library_api.h"
 #include "platform/win32/text_files_win32.h"
 #include "platform/win32/wide_text.h"
+#include "support/folders.h"
+#include "wizard/installation_view.h"
 #include "wizard/main_form_layout.h"
 
 namespace kelvora::bench {
@@ -52,11 +52,6 @@ constexpr int kRuns = 3;
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 std::string Narrow(const std::wstring& text) { return platform::win32::ToAnsi(FromWide(text)); }
-
-void RemoveFolder(const std::wstring& folder) {
-  std::error_code ignored;
-  std::filesystem::remove_all(std::filesystem::path(folder), ignored);
-}
 
 // ---- The bare loop: the library alone, its callback only answering the password.
 
@@ -216,11 +211,11 @@ ComponentRun RunComponent(World& world, const std::wstring& archiveFolder,
                           const std::string& password) {
   CountingFactory factory;
   install::InstalledFiles installed(world.collation);
+  wizard::InstallationWindowView view(*world.form, world.application);
   install::PayloadExtraction extraction(
-      install::ExtractionServices{factory, world.application, world.boxes, world.textFiles,
-                                  *world.form, installed, password},
+      install::ExtractionServices{factory, world.boxes, world.textFiles, view, installed, password},
       install::ExtractionPlace{FromWide(archiveFolder), FromWide(destination),
-                               u"C:\\windows\\system32\\", u"English"});
+                               u"C:\\windows\\system32\\", lib::Language::kEnglish});
   ComponentRun run;
   run.ok =
       extraction.ExtractPayloadArchive(FromWide(archiveName), FromWide(destination), u"(Bench)");
@@ -237,8 +232,8 @@ void BenchmarkArchive(World& world, const UnrarFunctions& library,
                       const std::string& password, const std::wstring& work) {
   const std::wstring componentDir = work + L"component\\";
   const std::wstring bareDir = work + L"bare\\";
-  RemoveFolder(componentDir);
-  RemoveFolder(bareDir);
+  test_support::RemoveFolderTree(componentDir);
+  test_support::RemoveFolderTree(bareDir);
   const std::string ansiPath = Narrow(archiveFolder + archiveName);
 
   // A first, untimed run of each fills the destinations (later runs overwrite) and the
@@ -324,12 +319,6 @@ void BenchmarkInstalledFiles(const platform::Collation& collation) {
               lookups * 1e6 / kEntries, found);
 }
 
-std::wstring WorkFolder() {
-  wchar_t buffer[MAX_PATH + 1] = {};
-  const DWORD length = GetTempPathW(MAX_PATH + 1, buffer);
-  return std::wstring(buffer, length) + L"kelvora-extraction-benchmark\\";
-}
-
 int Run(const std::vector<std::wstring>& args) {
   if (args.size() < 4) {
     std::fprintf(stderr, "usage: extraction_benchmark ARCHIVE_FOLDER PASSWORD ARCHIVE...\n");
@@ -338,9 +327,7 @@ int Run(const std::vector<std::wstring>& args) {
   std::wstring archiveFolder = args[1];
   if (archiveFolder.back() != L'\\') archiveFolder.push_back(L'\\');
   const std::string password = Narrow(args[2]);
-  const std::wstring work = WorkFolder();
-  RemoveFolder(work);
-  CreateDirectoryW(work.c_str(), nullptr);
+  const test_support::TempFolder work(L"kelvora-extraction-benchmark");
 
   const auto library = platform::win32::UnrarLibrary::Load(u"unrar.dll");
   if (!library) {
@@ -353,11 +340,10 @@ int Run(const std::vector<std::wstring>& args) {
   world.application.ProcessMessages();
 
   for (std::size_t i = 3; i < args.size(); ++i) {
-    BenchmarkArchive(world, library->Functions(), archiveFolder, args[i], password, work);
+    BenchmarkArchive(world, library->Functions(), archiveFolder, args[i], password, work.Path());
     std::fflush(stdout);
   }
   BenchmarkInstalledFiles(world.collation);
-  RemoveFolder(work);
   return 0;
 }
 

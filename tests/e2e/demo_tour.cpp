@@ -62,7 +62,7 @@ class Shots {
 
 // Waits until the control `id` of the wizard shows, or a box comes first (answered with OK
 // after its screenshot); answers whether the control showed.
-bool Reached(const e2e::Process& setup, const e2e::Window& wizard, int id, Shots& shots,
+bool Reached(const e2e::ChildProcess& setup, const e2e::Window& wizard, int id, Shots& shots,
              const wchar_t* boxName) {
   const e2e::Window control = ControlOf(wizard, id);
   std::optional<e2e::Window> box;
@@ -83,7 +83,7 @@ bool Reached(const e2e::Process& setup, const e2e::Window& wizard, int id, Shots
 }
 
 // Exit, and Yes to the question whether setup should end.
-void ExitSetup(e2e::Process& setup, const e2e::Window& wizard, Shots& shots) {
+void ExitSetup(e2e::ChildProcess& setup, const e2e::Window& wizard, Shots& shots) {
   e2e::PressButton(ControlOf(wizard, wz::kExitBtn));
   const e2e::Window question = Present(e2e::WaitForDialog(setup.Id(), kPatience));
   shots.Screen(L"exit-question");
@@ -96,7 +96,7 @@ void ExitSetup(e2e::Process& setup, const e2e::Window& wizard, Shots& shots) {
 void Tour(const std::filesystem::path& payload, bool english, int first) {
   Shots shots(first, english ? L"english" : L"persian");
 
-  e2e::Process setup = e2e::Process::Start(payload / L"setup.exe", {}, payload);
+  e2e::ChildProcess setup((payload / L"setup.exe").wstring(), {}, payload.wstring());
   const e2e::Window dialog = Present(e2e::WaitForLanguageDialog(setup.Id(), kPatience));
   e2e::BringToForeground(dialog, kPatience);
   if (!english) shots.Window(L"language-dialog", dialog);

@@ -142,11 +142,11 @@ std::vector<LanguageText> WizardTexts() {
        L"\u062A\u0627\u06CC\u06CC\u062F \u06A9\u0646\u06CC\u062F",
        L"Please read and agree to the license terms below before installing"},
       // Not one of the language texts, but made of the language's words and the build's host.
-      {wz::kSponserLab, persianSponsor.c_str(), englishSponsor.c_str()},
+      {wz::kSponsorLab, persianSponsor.c_str(), englishSponsor.c_str()},
       // The same in both languages.
-      {wz::kLabel1, kFooterLine.c_str(), kFooterLine.c_str()},
-      {wz::kTntLabel6, L"(Mb.)", L"(Mb.)"},
-      {wz::kTntLabel8, L"(Mb.)", L"(Mb.)"},
+      {wz::kFooterLab, kFooterLine.c_str(), kFooterLine.c_str()},
+      {wz::kFreeUnitLab, L"(Mb.)", L"(Mb.)"},
+      {wz::kNeedUnitLab, L"(Mb.)", L"(Mb.)"},
   };
 }
 
@@ -200,7 +200,7 @@ class SetupWindows : public SetupTest {
     std::optional<DWORD> exitCode;
     bool showedWizard = false;
   };
-  static Ending WatchToEnd(const Process& setup) {
+  static Ending WatchToEnd(const ChildProcess& setup) {
     Ending ending;
     WaitUntil(
         [&] {
@@ -212,7 +212,7 @@ class SetupWindows : public SetupTest {
     return ending;
   }
 
-  const Process* setup_ = nullptr;
+  const ChildProcess* setup_ = nullptr;
   std::optional<Window> wizard_;
 };
 
@@ -230,11 +230,11 @@ TEST_F(LanguageDialog, ShowsBothLanguagesWithPersianChosenAndFocused) {
     const wchar_t* text;
   };
   const Expected controls[] = {
-      {ld::kTntLabel1,
+      {ld::kPersianPromptLab,
        L"\u0644\u0637\u0641\u0627\u064B \u0632\u0628\u0627\u0646 \u0628\u0631\u0646\u0627\u0645"
        L"\u0647 \u0646\u0635\u0628 \u0631\u0627 \u0627\u0646\u062A\u062E\u0627\u0628 \u0643\u0646"
        L"\u064A\u062F."},
-      {ld::kTntLabel2, L"Please select setup program language."},
+      {ld::kEnglishPromptLab, L"Please select setup program language."},
       {ld::kLangRG, L" Language / \u0632\u0628\u0627\u0646 "},
       {ld::kPersianItem, L"Persian / \u067E\u0627\u0631\u0633\u064A"},
       {ld::kEnglishItem, L"English / \u0627\u0646\u06AF\u0644\u064A\u0633\u064A"},
@@ -416,15 +416,15 @@ TEST_P(WelcomePage, ShowsTheTextsOfTheChosenLanguage) {
 
 // The Wine prefix's user is an administrator: Next is offered, the limit notice is not.
 TEST_P(WelcomePage, ShowsOnlyTheWelcomeControls) {
-  const std::set<int> shown = {wz::kBkgPanel, wz::kWelcomeLab, wz::kLabel1, wz::kNextLab,
-                               wz::kArmImg,   wz::kExitBtn,    wz::kNextBtn};
+  const std::set<int> shown = {wz::kBkgPanel,  wz::kWelcomeLab, wz::kFooterLab, wz::kNextLab,
+                               wz::kEmblemImg, wz::kExitBtn,    wz::kNextBtn};
   for (int id = wz::kFirstControl; id <= wz::kLastControl; ++id) {
     SCOPED_TRACE(ControlName(id));
     EXPECT_EQ(Control(id).IsVisible(), shown.contains(id));
   }
   EXPECT_TRUE(Control(wz::kNextBtn).IsEnabled());
   EXPECT_TRUE(Control(wz::kExitBtn).IsEnabled());
-  EXPECT_FALSE(Control(wz::kLabel1).IsEnabled()) << "the footer is drawn greyed";
+  EXPECT_FALSE(Control(wz::kFooterLab).IsEnabled()) << "the footer is drawn greyed";
 }
 
 TEST_P(WelcomePage, LaysOutThePage) {
@@ -435,10 +435,10 @@ TEST_P(WelcomePage, LaysOutThePage) {
   const Place places[] = {
       {wz::kBkgPanel, {0, 0, 600, 400}},
       {wz::kWelcomeLab, {3, 10, 594, 13}},
-      {wz::kArmImg, {222, 156, 156, 200}},
+      {wz::kEmblemImg, {222, 156, 156, 200}},
       // Docked at the bottom: the footer, then the hint above it; the hidden wait notice
       // takes no room.
-      {wz::kLabel1, {3, 384, 594, 13}},
+      {wz::kFooterLab, {3, 384, 594, 13}},
       {wz::kNextLab, {3, 358, 594, 13}},
       {wz::kExitBtn, {438, 368, 75, 25}},
       {wz::kNextBtn, {518, 368, 75, 25}},
@@ -447,8 +447,8 @@ TEST_P(WelcomePage, LaysOutThePage) {
     SCOPED_TRACE(ControlName(place.id));
     EXPECT_EQ(BoxOf(Control(place.id).RectInParent()), place.box);
   }
-  for (const int id :
-       {wz::kWelcomeLab, wz::kLabel1, wz::kNextLab, wz::kArmImg, wz::kExitBtn, wz::kNextBtn}) {
+  for (const int id : {wz::kWelcomeLab, wz::kFooterLab, wz::kNextLab, wz::kEmblemImg, wz::kExitBtn,
+                       wz::kNextBtn}) {
     EXPECT_EQ(GetParent(Control(id).Handle()), Control(wz::kBkgPanel).Handle())
         << ControlName(id) << " does not lie on the shaded panel";
   }
@@ -494,7 +494,7 @@ class SecondCopy : public SetupWindows, public ::testing::WithParamInterface<Sec
 TEST_P(SecondCopy, EndsAfterItsLanguageDialogAndBringsTheFirstWizardForward) {
   OpenWizard(Language::kEnglish);
   if (HasFatalFailure()) return;
-  const Process& first = *setup_;
+  const ChildProcess& first = *setup_;
   const Window firstWizard = *wizard_;
   const std::optional<Window> application = firstWizard.Owner();
   ASSERT_TRUE(application) << "the wizard has no owner window";
@@ -516,7 +516,7 @@ TEST_P(SecondCopy, EndsAfterItsLanguageDialogAndBringsTheFirstWizardForward) {
       break;
   }
 
-  const Process& second = StartSetup();
+  const ChildProcess& second = StartSetup();
   const std::optional<Window> dialog = WaitForLanguageDialog(second.Id(), kWindowDeadline);
   ASSERT_TRUE(dialog) << "the second copy shows no language dialog";
   ASSERT_TRUE(PressDialogButton(*dialog, ld::kLangOKBtn));

@@ -115,17 +115,18 @@ MessageBoxInfo NotCompletedQuestion(Language language) {
 
 // The controls each page shows (with the Wine prefix's administrator); every other control of
 // the window is hidden.
-const std::set<int> kWelcomeControls = {wz::kBkgPanel, wz::kWelcomeLab, wz::kLabel1, wz::kNextLab,
-                                        wz::kArmImg,   wz::kExitBtn,    wz::kNextBtn};
-const std::set<int> kLicenceControls = {wz::kBkgPanel, wz::kWelcomeLab, wz::kLabel1,
+const std::set<int> kWelcomeControls = {wz::kBkgPanel, wz::kWelcomeLab, wz::kFooterLab,
+                                        wz::kNextLab,  wz::kEmblemImg,  wz::kExitBtn,
+                                        wz::kNextBtn};
+const std::set<int> kLicenceControls = {wz::kBkgPanel, wz::kWelcomeLab, wz::kFooterLab,
                                         wz::kNextLab,  wz::kLicLab,     wz::kLicMem,
                                         wz::kLicCB,    wz::kExitBtn,    wz::kNextBtn};
 // With room on the folder's drive: the error label stays hidden.
 const std::set<int> kOptionsControls = {
-    wz::kBkgPanel,  wz::kWelcomeLab, wz::kLabel1,    wz::kNextLab,       wz::kExitBtn,
-    wz::kNextBtn,   wz::kOptPanel,   wz::kPathLab,   wz::kSetupPath,     wz::kBrowseBtn,
-    wz::kFSpaceLab, wz::kTntLabel6,  wz::kRSpaceLab, wz::kFreeAvailable, wz::kFreeNeed,
-    wz::kTntLabel8, wz::kTntBevel2,  wz::kDeskSC,    wz::kStartSC};
+    wz::kBkgPanel,    wz::kWelcomeLab,   wz::kFooterLab, wz::kNextLab,       wz::kExitBtn,
+    wz::kNextBtn,     wz::kOptPanel,     wz::kPathLab,   wz::kSetupPath,     wz::kBrowseBtn,
+    wz::kFSpaceLab,   wz::kFreeUnitLab,  wz::kRSpaceLab, wz::kFreeAvailable, wz::kFreeNeed,
+    wz::kNeedUnitLab, wz::kOptionsBevel, wz::kDeskSC,    wz::kStartSC};
 
 // The selection of an edit box (the caret when empty), in characters.
 struct Selection {
@@ -235,7 +236,7 @@ class UninstallEntry {
 // A folder on the prefix's C: drive, with everything in it removed afterwards.
 TempFolder FolderOnDriveC(std::wstring_view prefix) {
   TempFolder folder(prefix);
-  const std::wstring path = folder.Path().wstring();
+  const std::wstring& path = folder.Path();
   if (path.size() < 2 || (path[0] != L'C' && path[0] != L'c') || path[1] != L':') {
     throw DriverError("the temporary folder is not on drive C: " + Utf8(path), 0);
   }
@@ -412,7 +413,7 @@ class WizardWalkTest : public SetupTest {
     SaveScreenshot(name, wizard_->ScreenRect());
   }
 
-  const Process* setup_ = nullptr;
+  const ChildProcess* setup_ = nullptr;
   std::optional<Window> wizard_;
 };
 
@@ -427,7 +428,7 @@ TEST_P(WizardWalk, FromWelcomeThroughLicenceToAFolderMadeOnTheOptionsPage) {
   const std::wstring tag = TagOf(language);
   // An entry whose folder has gone: the wizard goes on without a word.
   const TempFolder work = FolderOnDriveC(L"kelvora-walk");
-  const UninstallEntry entry(kAppName, (work.Path() / L"gone" / L"UnInst.exe").wstring());
+  const UninstallEntry entry(kAppName, work / L"gone\\UnInst.exe");
   OpenWizard(language);
   ASSERT_FALSE(HasFatalFailure());
 
@@ -483,9 +484,9 @@ TEST_P(WizardWalk, FromWelcomeThroughLicenceToAFolderMadeOnTheOptionsPage) {
   ExpectOptionsPageStays();
 
   // A folder that holds a file is refused; the field is ready to be typed over.
-  const std::filesystem::path full = work.Path() / L"full";
+  const std::filesystem::path full = work / L"full";
   std::filesystem::create_directory(full);
-  WriteFile(full / L"kept.txt", "kept\r\n");
+  WriteBytes(full / L"kept.txt", "kept\r\n");
   ASSERT_TRUE(TabTo(wz::kSetupPath));
   ASSERT_TRUE(TypeIntoField(full.wstring(), full.wstring() + L"\\"));
   Press(wz::kNextBtn);
@@ -499,7 +500,7 @@ TEST_P(WizardWalk, FromWelcomeThroughLicenceToAFolderMadeOnTheOptionsPage) {
 
   // A folder several levels below an existing one is made, every level of it; nothing is
   // installed yet, so the page stays.
-  const std::filesystem::path fresh = work.Path() / L"fresh" / L"one" / L"two";
+  const std::filesystem::path fresh = work / L"fresh\\one\\two";
   ASSERT_TRUE(TypeIntoField(fresh.wstring(), fresh.wstring() + L"\\"));
   Press(wz::kNextBtn);
   EXPECT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(fresh); }, kWindowDeadline))
@@ -527,9 +528,9 @@ using PreviousInstallation = WizardWalkTest;
 // often as Next is pressed.
 TEST_F(PreviousInstallation, WithTheProductInItsFolderHoldsTheWelcomePage) {
   const TempFolder previous = FolderOnDriveC(L"kelvora-previous");
-  WriteFile(previous.Path() / L"UnInst.exe", "stand-in uninstaller\r\n");
-  WriteFile(previous.Path() / kLinkExe, "stand-in product\r\n");
-  const UninstallEntry entry(kAppName, (previous.Path() / L"UnInst.exe").wstring());
+  WriteBytes(previous / L"UnInst.exe", "stand-in uninstaller\r\n");
+  WriteBytes(previous / kLinkExe, "stand-in product\r\n");
+  const UninstallEntry entry(kAppName, previous / L"UnInst.exe");
   OpenWizard(Language::kEnglish);
   ASSERT_FALSE(HasFatalFailure());
 
@@ -547,8 +548,8 @@ TEST_F(PreviousInstallation, WithTheProductInItsFolderHoldsTheWelcomePage) {
 // Next off.
 TEST_F(PreviousInstallation, WithoutTheProductGoesOnToTheLicenceAndTheOptionsPage) {
   const TempFolder previous = FolderOnDriveC(L"kelvora-previous");
-  WriteFile(previous.Path() / L"UnInst.exe", "stand-in uninstaller\r\n");
-  const UninstallEntry entry(kAppName, (previous.Path() / L"UnInst.exe").wstring());
+  WriteBytes(previous / L"UnInst.exe", "stand-in uninstaller\r\n");
+  const UninstallEntry entry(kAppName, previous / L"UnInst.exe");
   OpenWizard(Language::kPersian, kHugeReqFreeSpace);
   ASSERT_FALSE(HasFatalFailure());
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "driver/driver_error.h"
+#include "support/files.h"
 
 namespace kelvora::e2e {
 namespace {
@@ -10,14 +11,15 @@ namespace {
 // Files whose contents setup.exe may use: real copies. The rest only need to be present.
 bool IsCopiedFromBuild(std::wstring_view name) { return name == L"unrar.dll"; }
 
-void LayOut(const std::filesystem::path& folder, std::wstring_view name,
-            const PayloadOptions& options) {
+void LayOut(const std::wstring& folder, std::wstring_view name, const PayloadOptions& options) {
+  const std::wstring file = folder + std::wstring(name);
   if (name == L"setup.ini") {
-    WriteFile(folder / L"Setup.ini", options.setupIni.value_or(std::string(kUsableSetupIni)));
+    test_support::WriteBytes(folder + L"Setup.ini",
+                             options.setupIni.value_or(std::string(kUsableSetupIni)));
   } else if (IsCopiedFromBuild(name)) {
-    std::filesystem::copy_file(ProgramFolder() / name, folder / name);
+    test_support::CopyFromProgramFolder(name, file);
   } else {
-    WriteFile(folder / name, "stand-in payload file " + Utf8(name) + "\r\n");
+    test_support::WriteBytes(file, "stand-in payload file " + Utf8(name) + "\r\n");
   }
 }
 
@@ -33,7 +35,7 @@ void RequireKnownNames(const std::vector<std::wstring>& names) {
 
 PayloadFolder::PayloadFolder(const PayloadOptions& options) : folder_(L"kelvora-payload") {
   RequireKnownNames(options.omit);
-  std::filesystem::copy_file(ProgramFolder() / L"setup.exe", SetupExe());
+  test_support::CopyFromProgramFolder(L"setup.exe", SetupExe());
   for (const std::wstring_view name : kPayloadFiles) {
     if (std::find(options.omit.begin(), options.omit.end(), name) == options.omit.end()) {
       LayOut(Folder(), name, options);

@@ -3,13 +3,12 @@
 // A payload folder as the distributor ships it: setup.exe with the files it requires beside
 // it, in a fresh temporary folder that goes away with its owner.
 #include <array>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "driver/files.h"
+#include "support/folders.h"
 
 namespace kelvora::e2e {
 
@@ -40,11 +39,12 @@ class PayloadFolder {
   // `omit` names a file that is not part of the payload (a mistyped test).
   explicit PayloadFolder(const PayloadOptions& options = {});
 
-  const std::filesystem::path& Folder() const { return folder_.Path(); }
-  std::filesystem::path SetupExe() const { return Folder() / L"setup.exe"; }
+  // With a trailing backslash.
+  const std::wstring& Folder() const { return folder_.Path(); }
+  std::wstring SetupExe() const { return folder_ / L"setup.exe"; }
 
  private:
-  TempFolder folder_;
+  test_support::TempFolder folder_;
 };
 
 // `text` as a UTF-16 little-endian file with its byte-order mark, as Notepad saves "Unicode".

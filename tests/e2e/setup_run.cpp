@@ -46,8 +46,8 @@ class WineSettings : public ::testing::Environment {
 
 RunningStandIn::RunningStandIn(const std::wstring& name)
     : name_(name), folder_(L"kelvora-standin"), process_([&] {
-        std::filesystem::copy_file(ProgramFolder() / L"idle_process.exe", folder_.Path() / name);
-        return Process::Start(folder_.Path() / name, {kStandInLifetimeSeconds}, folder_.Path());
+        CopyFromProgramFolder(L"idle_process.exe", folder_ / name);
+        return ChildProcess(folder_ / name, {kStandInLifetimeSeconds}, folder_.Path());
       }()) {
   // Setup looks once: the stand-in must be in the list before setup starts.
   if (!WaitUntil([&] { return Listed(); }, kStandInListedDeadline)) {
@@ -58,7 +58,7 @@ RunningStandIn::RunningStandIn(const std::wstring& name)
 bool RunningStandIn::Listed() const { return IsProcessListed(name_); }
 
 void SetupTest::TearDown() {
-  for (Process& setup : setups_) setup.Terminate();
+  for (ChildProcess& setup : setups_) setup.Terminate();
   setups_.clear();
   standIn_.reset();
   payload_.reset();
@@ -68,13 +68,13 @@ void SetupTest::LayOutPayload(const PayloadOptions& options) { payload_.emplace(
 
 void SetupTest::StartStandIn(const std::wstring& name) { standIn_.emplace(name); }
 
-Process& SetupTest::StartSetup() {
+ChildProcess& SetupTest::StartSetup() {
   if (!payload_) LayOutPayload();
-  return setups_.emplace_back(Process::Start(payload_->SetupExe(), {}, payload_->Folder()));
+  return setups_.emplace_back(ChildProcess(payload_->SetupExe(), {}, payload_->Folder()));
 }
 
 SetupRun SetupTest::RunSetup() {
-  Process& setup = StartSetup();
+  ChildProcess& setup = StartSetup();
   SetupRun run;
   std::vector<HWND> answered;
   // Boxes are looked for until the program has ended: one answered box must not hide a

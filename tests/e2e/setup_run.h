@@ -41,7 +41,7 @@ class RunningStandIn {
  private:
   std::wstring name_;
   TempFolder folder_;
-  Process process_;
+  ChildProcess process_;
 };
 
 class SetupTest : public ::testing::Test {
@@ -58,7 +58,7 @@ class SetupTest : public ::testing::Test {
 
   // Starts a copy of setup.exe from the payload folder (laid out as usual if the test has not
   // laid it out), and leaves it to the test; it is ended at the latest in TearDown.
-  Process& StartSetup();
+  ChildProcess& StartSetup();
 
   // Starts setup.exe from the payload folder and follows it to its end: every message box is
   // read, saved as a screenshot artefact and answered with OK; the language dialog, shown once
@@ -70,7 +70,7 @@ class SetupTest : public ::testing::Test {
   // Declared in the order of their lives: destroyed the other way round.
   std::optional<PayloadFolder> payload_;
   std::optional<RunningStandIn> standIn_;
-  std::deque<Process> setups_;  // a deque: StartSetup's references stay valid
+  std::deque<ChildProcess> setups_;  // a deque: StartSetup's references stay valid
 };
 
 // The screen width the normal runs need for setup.exe's requirements (800 pixels and more).

@@ -13,21 +13,21 @@ namespace {
 class MainFormTest : public ::testing::Test, public WizardComputer {};
 
 TEST_F(MainFormTest, EveryLanguageTextGoesToItsControl) {
-  for (const char16_t* language : {u"Persian", u"English"}) {
+  for (const lib::Language language : {lib::Language::kPersian, lib::Language::kEnglish}) {
     WizardComputer t;
     t.state.SetupLang = language;
     const fakes::FakeForm& view = t.Create();
-    const bool persian = std::u16string(language) == u"Persian";
+    const bool persian = language == lib::Language::kPersian;
     for (const LanguageText& text : LanguageTexts()) {
       EXPECT_EQ(view.Text(text.controlId), persian ? text.persian : text.english)
           << "control " << text.controlId;
     }
-    EXPECT_EQ(view.Text(kSponserLab),
+    EXPECT_EQ(view.Text(kSponsorLab),
               persian ? u"حمایت شده توسط www.k.example" : u"Supported by www.k.example");
     // Texts that do not follow the language.
-    EXPECT_EQ(view.Text(kTntLabel6), u"(Mb.)");
-    EXPECT_EQ(view.Text(kTntLabel8), u"(Mb.)");
-    EXPECT_EQ(view.Text(kLabel1), u"(c) K");
+    EXPECT_EQ(view.Text(kFreeUnitLab), u"(Mb.)");
+    EXPECT_EQ(view.Text(kNeedUnitLab), u"(Mb.)");
+    EXPECT_EQ(view.Text(kFooterLab), u"(c) K");
     EXPECT_EQ(view.Spec().caption, u"Kelvora Dictionary Setup");
     EXPECT_TRUE(view.shown);
   }
@@ -57,13 +57,13 @@ TEST(MainFormTexts, PersianLettersKeepTheirCodePoints) {
 }
 
 TEST_F(MainFormTest, LicenceControlsReadRightToLeftOnlyInPersian) {
-  for (const char16_t* language : {u"Persian", u"English"}) {
+  for (const lib::Language language : {lib::Language::kPersian, lib::Language::kEnglish}) {
     WizardComputer t;
     t.state.SetupLang = language;
     const fakes::FakeForm& view = t.Create();
-    const bool persian = std::u16string(language) == u"Persian";
+    const bool persian = language == lib::Language::kPersian;
     for (const int id : {kLicMem, kLicCB, kLicLab}) EXPECT_EQ(view.At(id).rtl, persian);
-    for (const int id : {kWelcomeLab, kNextBtn, kDeskSC, kSetupPath, kTntLabel6}) {
+    for (const int id : {kWelcomeLab, kNextBtn, kDeskSC, kSetupPath, kFreeUnitLab}) {
       EXPECT_FALSE(view.At(id).rtl);
     }
   }
@@ -72,7 +72,7 @@ TEST_F(MainFormTest, LicenceControlsReadRightToLeftOnlyInPersian) {
 TEST_F(MainFormTest, LicenceTextComesFromTheFileOfTheLanguage) {
   EXPECT_EQ(Create().At(kLicMem).lines, (std::vector<std::u16string>{u"Terms", u"Line two"}));
   WizardComputer persian;
-  persian.state.SetupLang = u"Persian";
+  persian.state.SetupLang = lib::Language::kPersian;
   EXPECT_EQ(persian.Create().At(kLicMem).lines,
             (std::vector<std::u16string>{u"\u0646", u"\u062F"}));
 }
@@ -93,10 +93,10 @@ TEST_F(MainFormTest, WelcomePageTable) {
     bool adminVisible, limitedVisible;
   };
   const Row rows[] = {
-      {kWelcomeLab, true, true},  {kArmImg, true, true},      {kLabel1, true, true},
+      {kWelcomeLab, true, true},  {kEmblemImg, true, true},   {kFooterLab, true, true},
       {kNextBtn, true, true},     {kExitBtn, true, true},     {kNextLab, true, false},
       {kLimitLab, false, true},   {kEndLab, false, true},     {kLicLab, false, false},
-      {kLicMem, false, false},    {kLicCB, false, false},     {kSponserLab, false, false},
+      {kLicMem, false, false},    {kLicCB, false, false},     {kSponsorLab, false, false},
       {kOptPanel, false, false},  {kWaitLab, false, false},   {kFilePBar, false, false},
       {kMainPBar, false, false},  {kMainPBLab, false, false}, {kFilePBLab, false, false},
       {kEndRunChk, false, false},
@@ -112,10 +112,10 @@ TEST_F(MainFormTest, WelcomePageTable) {
     }
     EXPECT_EQ(view.IsEnabled(kNextBtn), administrator);
     EXPECT_TRUE(view.IsEnabled(kExitBtn));
-    EXPECT_FALSE(view.IsEnabled(kLabel1));  // the footer is drawn greyed
+    EXPECT_FALSE(view.IsEnabled(kFooterLab));  // the footer is drawn greyed
     EXPECT_TRUE(view.IsChecked(kEndRunChk));
     EXPECT_FALSE(view.IsChecked(kLicCB));
-    EXPECT_EQ(t.form->WizardStep(), 1);
+    EXPECT_EQ(t.form->Step(), WizardStep::kWelcome);
   }
 }
 
@@ -151,16 +151,16 @@ TEST(MainFormLayout, PlacesOfTheWindowAndItsControls) {
   } places[] = {
       {kBkgPanel, {0, 0, 600, 400}, 0},
       {kWelcomeLab, {3, 10, 594, 13}, kBkgPanel},
-      {kLabel1, {3, 384, 594, 13}, kBkgPanel},
+      {kFooterLab, {3, 384, 594, 13}, kBkgPanel},
       {kNextLab, {3, 335, 594, 13}, kBkgPanel},
       {kLimitLab, {20, 48, 560, 26}, kBkgPanel},
       {kEndLab, {240, 368, 121, 13}, kBkgPanel},
       {kWaitLab, {3, 358, 594, 13}, kBkgPanel},
       {kMainPBLab, {25, 201, 98, 13}, kBkgPanel},
       {kFilePBLab, {25, 143, 133, 13}, kBkgPanel},
-      {kArmImg, {222, 156, 156, 200}, kBkgPanel},
+      {kEmblemImg, {222, 156, 156, 200}, kBkgPanel},
       {kLicLab, {100, 56, 400, 13}, kBkgPanel},
-      {kSponserLab, {3, 352, 100, 26}, kBkgPanel},
+      {kSponsorLab, {3, 352, 100, 26}, kBkgPanel},
       {kExitBtn, {438, 368, 75, 25}, kBkgPanel},
       {kNextBtn, {518, 368, 75, 25}, kBkgPanel},
       {kFilePBar, {25, 160, 550, 25}, kBkgPanel},
@@ -174,11 +174,11 @@ TEST(MainFormLayout, PlacesOfTheWindowAndItsControls) {
       {kBrowseBtn, {440, 40, 75, 25}, kOptPanel},
       {kFSpaceLab, {34, 74, 102, 13}, kOptPanel},
       {kFreeAvailable, {141, 74, 50, 13}, kOptPanel},
-      {kTntLabel6, {183, 74, 26, 13}, kOptPanel},
+      {kFreeUnitLab, {183, 74, 26, 13}, kOptPanel},
       {kRSpaceLab, {34, 95, 101, 13}, kOptPanel},
       {kFreeNeed, {141, 95, 35, 13}, kOptPanel},
-      {kTntLabel8, {183, 95, 26, 13}, kOptPanel},
-      {kTntBevel2, {34, 126, 481, 5}, kOptPanel},
+      {kNeedUnitLab, {183, 95, 26, 13}, kOptPanel},
+      {kOptionsBevel, {34, 126, 481, 5}, kOptPanel},
       {kSpaceErrLab, {256, 76, 255, 26}, kOptPanel},
       {kDeskSC, {34, 144, 180, 17}, kOptPanel},
       {kStartSC, {34, 174, 180, 17}, kOptPanel},
@@ -218,13 +218,16 @@ TEST_F(MainFormTest, PreviousInstallationCases) {
     bool folderExists;
     bool exeExists;
     bool message;
-    std::uint8_t stepAfter;
+    WizardStep stepAfter;
   } cases[] = {
-      {"no uninstall entry", false, u"", false, false, false, 2},
-      {"entry without UninstallString", true, u"", false, false, false, 2},
-      {"registered folder missing", true, u"D:\\Old\\UnInst.exe", false, false, false, 2},
-      {"folder without the executable", true, u"D:\\Old\\UnInst.exe", true, false, true, 2},
-      {"folder with the executable", true, u"D:\\Old\\UnInst.exe", true, true, true, 1},
+      {"no uninstall entry", false, u"", false, false, false, WizardStep::kLicence},
+      {"entry without UninstallString", true, u"", false, false, false, WizardStep::kLicence},
+      {"registered folder missing", true, u"D:\\Old\\UnInst.exe", false, false, false,
+       WizardStep::kLicence},
+      {"folder without the executable", true, u"D:\\Old\\UnInst.exe", true, false, true,
+       WizardStep::kLicence},
+      {"folder with the executable", true, u"D:\\Old\\UnInst.exe", true, true, true,
+       WizardStep::kWelcome},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -241,18 +244,18 @@ TEST_F(MainFormTest, PreviousInstallationCases) {
       EXPECT_EQ(t.boxes.shown[0].text, u"You have already installed this product.");
       EXPECT_EQ(t.boxes.shown[0].owner, view.Handle());
     }
-    EXPECT_EQ(t.form->WizardStep(), c.stepAfter);
-    EXPECT_EQ(view.IsVisible(kArmImg), c.stepAfter == 1);
-    EXPECT_EQ(view.IsVisible(kLicMem), c.stepAfter == 2);
+    EXPECT_EQ(t.form->Step(), c.stepAfter);
+    EXPECT_EQ(view.IsVisible(kEmblemImg), c.stepAfter == WizardStep::kWelcome);
+    EXPECT_EQ(view.IsVisible(kLicMem), c.stepAfter == WizardStep::kLicence);
   }
 }
 
 TEST_F(MainFormTest, AlreadyInstalledMessageInBothLanguages) {
-  const platform::MessageBoxRequest english = AlreadyInstalledMessage(7, u"English");
+  const platform::MessageBoxRequest english = AlreadyInstalledMessage(7, lib::Language::kEnglish);
   EXPECT_EQ(english.caption, u"Error");
   EXPECT_EQ(english.flags, platform::mb::kOk | platform::mb::kIconError);
   EXPECT_EQ(english.languageId, std::optional<std::uint16_t>(1033));
-  const platform::MessageBoxRequest persian = AlreadyInstalledMessage(7, u"Persian");
+  const platform::MessageBoxRequest persian = AlreadyInstalledMessage(7, lib::Language::kPersian);
   EXPECT_EQ(persian.text,
             u"\u0634\u0645\u0627 \u0627\u06CC\u0646 \u0628\u0631\u0646\u0627\u0645\u0647 "
             u"\u0631\u0627 \u0642\u0628\u0644\u0627\u064B \u0646\u0635\u0628 "
@@ -267,7 +270,7 @@ TEST_F(MainFormTest, AlreadyInstalledMessageInBothLanguages) {
 TEST_F(MainFormTest, LicencePageNextFollowsTheBox) {
   fakes::FakeForm& view = Create();
   form->OnClick(kNextBtn);
-  ASSERT_EQ(form->WizardStep(), 2);
+  ASSERT_EQ(form->Step(), WizardStep::kLicence);
   EXPECT_FALSE(view.IsEnabled(kNextBtn));
   EXPECT_FALSE(view.IsChecked(kLicCB));
   for (const bool checked : {true, false, true}) {
@@ -285,11 +288,11 @@ TEST_F(MainFormTest, PageTable) {
     int id;
     const char* pages;  // one mark per page, in the order above
   } rows[] = {
-      {kWelcomeLab, "SSSSS"}, {kArmImg, "SS---"},    {kLimitLab, "-S---"}, {kNextLab, "S-SSS"},
-      {kEndLab, "-S---"},     {kWaitLab, "-----"},   {kLabel1, "SSSSS"},   {kLicLab, "--SS-"},
-      {kLicMem, "--SS-"},     {kLicCB, "--SS-"},     {kOptPanel, "----S"}, {kFilePBLab, "-----"},
-      {kFilePBar, "-----"},   {kMainPBLab, "-----"}, {kMainPBar, "-----"}, {kEndRunChk, "-----"},
-      {kSponserLab, "-----"}, {kNextBtn, "+xx++"},   {kExitBtn, "+++++"},
+      {kWelcomeLab, "SSSSS"}, {kEmblemImg, "SS---"}, {kLimitLab, "-S---"},  {kNextLab, "S-SSS"},
+      {kEndLab, "-S---"},     {kWaitLab, "-----"},   {kFooterLab, "SSSSS"}, {kLicLab, "--SS-"},
+      {kLicMem, "--SS-"},     {kLicCB, "--SS-"},     {kOptPanel, "----S"},  {kFilePBLab, "-----"},
+      {kFilePBar, "-----"},   {kMainPBLab, "-----"}, {kMainPBar, "-----"},  {kEndRunChk, "-----"},
+      {kSponsorLab, "-----"}, {kNextBtn, "+xx++"},   {kExitBtn, "+++++"},
   };
   for (int page = kWelcome; page < kPages; ++page) {
     SCOPED_TRACE("page " + std::to_string(page));
@@ -322,7 +325,7 @@ TEST_F(MainFormTest, LicencePageGivesWayToTheOptionsPanel) {
   view.SetChecked(kLicCB, true);
   form->OnClick(kLicCB);
   form->OnClick(kNextBtn);
-  EXPECT_EQ(form->WizardStep(), 3);
+  EXPECT_EQ(form->Step(), WizardStep::kOptions);
   EXPECT_EQ(view.Text(kFreeNeed), u"600");
   EXPECT_EQ(view.At(kOptPanel).spec.rect.left, 25);
   EXPECT_EQ(view.At(kOptPanel).spec.rect.top, 90);
@@ -356,23 +359,24 @@ TEST_F(MainFormTest, ExitAsksBeforeTheFinishPage) {
       t.form->OnClick(kNextBtn);
     }
     t.boxes.answer = c.answer;
-    const std::uint8_t stepBefore = t.form->WizardStep();
+    const WizardStep stepBefore = t.form->Step();
     t.form->OnClick(kExitBtn);
     ASSERT_EQ(t.boxes.shown.size(), c.asked ? 1U : 0U);
-    if (c.asked) EXPECT_EQ(t.boxes.shown[0], NotCompletedQuestion(view.Handle(), u"English"));
+    if (c.asked)
+      EXPECT_EQ(t.boxes.shown[0], NotCompletedQuestion(view.Handle(), lib::Language::kEnglish));
     EXPECT_EQ(t.application.terminated, c.ends);
-    EXPECT_EQ(t.form->WizardStep(), stepBefore);
+    EXPECT_EQ(t.form->Step(), stepBefore);
   }
 }
 
 TEST(WizardMessages, NotCompletedQuestionInBothLanguages) {
   namespace mb = platform::mb;
-  const auto english = NotCompletedQuestion(9, u"English");
+  const auto english = NotCompletedQuestion(9, lib::Language::kEnglish);
   EXPECT_EQ(english.text, u"Setup is not completed yet, Are you sure?");
   EXPECT_EQ(english.caption, u"Warning");
   EXPECT_EQ(english.flags, mb::kYesNo | mb::kIconWarning);
   EXPECT_EQ(english.languageId, std::optional<std::uint16_t>(1033));
-  const auto persian = NotCompletedQuestion(9, u"Persian");
+  const auto persian = NotCompletedQuestion(9, lib::Language::kPersian);
   EXPECT_EQ(persian.caption, u"\u0627\u062E\u0637\u0627\u0631");
   EXPECT_EQ(persian.flags, mb::kYesNo | mb::kIconWarning | mb::kRight | mb::kRtlReading);
   EXPECT_EQ(persian.languageId, std::optional<std::uint16_t>(41));
@@ -381,7 +385,7 @@ TEST(WizardMessages, NotCompletedQuestionInBothLanguages) {
 
 TEST_F(MainFormTest, SponsorLabelOpensTheSponsorsSite) {
   Create();
-  form->OnClick(kSponserLab);
+  form->OnClick(kSponsorLab);
   EXPECT_EQ(launcher.opened, std::vector<std::u16string>{u"http://www.k.example"});
 }
 

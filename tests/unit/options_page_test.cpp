@@ -212,7 +212,7 @@ TEST(OptionsPageNext, FolderOutcomes) {
     t.form->OnClick(kNextBtn);
 
     EXPECT_EQ(t.files.folderCalls, c.folderCalls);
-    EXPECT_EQ(t.form->WizardStep(), 3);
+    EXPECT_EQ(t.form->Step(), WizardStep::kOptions);
     EXPECT_TRUE(view.IsVisible(kOptPanel));
     // Next and the free space change only when step 3 itself adds the backslash.
     if (c.field.ends_with(u'\\')) EXPECT_EQ(view.IsEnabled(kNextBtn), nextWasOn);
@@ -227,8 +227,8 @@ TEST(OptionsPageNext, FolderOutcomes) {
       case Outcome::kNotCreated: {
         EXPECT_EQ(t.installation.runs, 0);
         const auto expected = c.outcome == Outcome::kNotEmpty
-                                  ? FolderNotEmptyMessage(view.Handle(), u"English")
-                                  : FolderNotCreatedMessage(view.Handle(), u"English");
+                                  ? FolderNotEmptyMessage(view.Handle(), lib::Language::kEnglish)
+                                  : FolderNotCreatedMessage(view.Handle(), lib::Language::kEnglish);
         ASSERT_EQ(t.boxes.shown.size(), 1U);
         EXPECT_EQ(t.boxes.shown[0], expected);
         EXPECT_EQ(view.focused, kSetupPath);
@@ -241,7 +241,11 @@ TEST(OptionsPageNext, FolderOutcomes) {
 
 TEST_F(OptionsPageTest, NextPressedWhileTheInstallationRunsDoesNothing) {
   // The installation pumps messages; a user's press of Next arrives meanwhile.
-  installation.work = [](MainForm& wizard) { wizard.OnClick(kNextBtn); };
+  installation.work = [this](install::InstallationView& /*view*/,
+                             std::unique_ptr<install::InstalledFiles>& /*list*/) {
+    form->OnClick(kNextBtn);
+    return install::InstallationOutcome::kStopped;
+  };
   Open();
   form->OnClick(kNextBtn);
   EXPECT_EQ(installation.runs, 1);
@@ -260,20 +264,20 @@ TEST(WizardMessages, FolderMessagesInBothLanguages) {
     std::uint32_t flags;
     std::uint16_t language;
   } cases[] = {
-      {FolderNotEmptyMessage(3, u"English"),
+      {FolderNotEmptyMessage(3, lib::Language::kEnglish),
        u"Error deleting the specified folder because it is not empty. Please change the "
        u"installation path.",
        u"Error", mb::kOk | mb::kIconError, 1033},
-      {FolderNotCreatedMessage(3, u"English"),
+      {FolderNotCreatedMessage(3, lib::Language::kEnglish),
        u"Error creating the specified folder. Please change the installation path.", u"Error",
        mb::kOk | mb::kIconError, 1033},
-      {FolderNotEmptyMessage(3, u"Persian"),
+      {FolderNotEmptyMessage(3, lib::Language::kPersian),
        u"\u067E\u0648\u0634\u0647 \u0627\u0646\u062A\u062E\u0627\u0628 \u0634\u062F\u0647 "
        u"\u062E\u0627\u0644\u064A \u0646\u064A\u0633\u062A. \u0644\u0637\u0641\u0627\u064B "
        u"\u064A\u0643 \u0645\u0633\u064A\u0631 \u062F\u064A\u06AF\u0631 "
        u"\u0627\u0646\u062A\u062E\u0627\u0628 \u0643\u0646\u064A\u062F.",
        u"\u062E\u0637\u0627", mb::kOk | mb::kIconError | mb::kRight | mb::kRtlReading, 41},
-      {FolderNotCreatedMessage(3, u"Persian"),
+      {FolderNotCreatedMessage(3, lib::Language::kPersian),
        u"\u0627\u0645\u0643\u0627\u0646 \u0627\u064A\u062C\u0627\u062F \u067E\u0648\u0634\u0647 "
        u"\u062A\u0639\u064A\u064A\u0646 \u0634\u062F\u0647 \u0646\u064A\u0633\u062A. "
        u"\u0644\u0637\u0641\u0627\u064B \u0645\u0633\u064A\u0631 "
@@ -305,16 +309,17 @@ TEST(FinishPageExit, StartsTheProductFromItsFolder) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     OptionsPage t;
-    t.installation.work = [&](MainForm& wizard) {
-      wizard.View().SetVisible(kOptPanel, false);
-      wizard.View().SetVisible(kEndRunChk, true);
-      wizard.View().SetChecked(kEndRunChk, c.runProduct);
-      wizard.MarkInstallationFinished();
+    t.installation.work = [&](install::InstallationView& view,
+                              std::unique_ptr<install::InstalledFiles>& /*list*/) {
+      view.ShowProgressView();
+      view.ShowFinishView();
+      t.form->View().SetChecked(kEndRunChk, c.runProduct);
+      return install::InstallationOutcome::kFinished;
     };
     fakes::FakeForm& view = t.Open();
     t.Type(view, u"C:\\Program Files\\Kelvora\\");
     t.form->OnClick(kNextBtn);
-    ASSERT_EQ(t.form->WizardStep(), 4);
+    ASSERT_EQ(t.form->Step(), WizardStep::kFinished);
     if (c.folderGone) t.files.directories.erase(u"C:\\PROGRAM FILES\\KELVORA\\");
 
     t.form->OnClick(kNextBtn);  // Next has no step 4

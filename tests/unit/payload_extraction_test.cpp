@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "fakes/fake_form.h"
+#include "fakes/fake_installation_view.h"
 #include "fakes/fake_platform.h"
 #include "install/files_list_file.h"
-#include "wizard/main_form_layout.h"
 
 namespace kelvora::install {
 namespace {
@@ -57,43 +57,30 @@ class ScriptedArchives : public platform::ArchiveFactory {
   }
 };
 
-class ProgressForm : public fakes::FakeForm {
- public:
-  using FakeForm::FakeForm;
-  int repaints = 0;
-  void Repaint() override { ++repaints; }
-};
-
 // The installation's view of the payload: C:\Payload\ beside setup, the product going to
 // C:\P\K\ on a system whose system folder is C:\W\S\.
 class Extraction : public ::testing::Test {
  protected:
-  platform::gui::FormEvents noEvents;
-  platform::gui::FormSpec spec{
-      .controls = {{.id = wizard::kFilePBar, .kind = platform::gui::Kind::kProgressBar},
-                   {.id = wizard::kMainPBar, .kind = platform::gui::Kind::kProgressBar}}};
-  ProgressForm view{spec, noEvents};
+  fakes::FakeInstallationView view;
   fakes::Journal journal;
   ScriptedArchives archives;
-  fakes::FakeGuiApplication application;
   fakes::FakeMessageBoxes boxes{journal};
   fakes::FakeTextFiles textFiles;
   fakes::AsciiCollation collation;
   InstalledFiles list{collation};
   std::string password = "Pw0123456789";
 
-  PayloadExtraction Make(const std::u16string& setupLang = u"English") {
+  PayloadExtraction Make(lib::Language language = lib::Language::kEnglish) {
     return PayloadExtraction({.archives = archives,
-                              .application = application,
                               .boxes = boxes,
                               .textFiles = textFiles,
-                              .wizard = view,
+                              .view = view,
                               .installedFiles = list,
                               .archivePassword = password},
                              {.setupDir = u"C:\\Payload\\",
                               .installDir = u"C:\\P\\K\\",
                               .systemDir = u"C:\\W\\S\\",
-                              .setupLang = setupLang});
+                              .language = language});
   }
 };
 
@@ -107,7 +94,7 @@ TEST_F(Extraction, ComponentSettingsAndTheTwoCalls) {
   EXPECT_EQ(archives.calls, (std::vector<std::string>{"open C:\\Payload\\KCore.pak",
                                                       "extract C:\\P\\K\\ with folders"}));
   EXPECT_TRUE(boxes.shown.empty());
-  EXPECT_FALSE(application.terminated);
+  EXPECT_FALSE(view.terminationRequested);
 }
 
 TEST_F(Extraction, FailureShowsTheInvalidArchiveMessageAndEndsSetup) {
@@ -115,18 +102,18 @@ TEST_F(Extraction, FailureShowsTheInvalidArchiveMessageAndEndsSetup) {
     const char* name;
     bool openResult;
     std::u16string tag;
-    std::u16string setupLang;
+    lib::Language setupLang;
     std::u16string text;
     std::u16string caption;
     std::uint32_t flags;
     std::uint16_t language;
     std::size_t calls;
   } cases[] = {
-      {"open fails", false, u"(Comp)", u"English", u"Invalid archive file. (Comp)", u"Error",
-       mb::kOk | mb::kIconError, 1033, 1},
-      {"extract fails", true, u"(Data)", u"English", u"Invalid archive file. (Data)", u"Error",
-       mb::kOk | mb::kIconError, 1033, 2},
-      {"Persian", true, u"(Core)", u"Persian",
+      {"open fails", false, u"(Comp)", lib::Language::kEnglish, u"Invalid archive file. (Comp)",
+       u"Error", mb::kOk | mb::kIconError, 1033, 1},
+      {"extract fails", true, u"(Data)", lib::Language::kEnglish, u"Invalid archive file. (Data)",
+       u"Error", mb::kOk | mb::kIconError, 1033, 2},
+      {"Persian", true, u"(Core)", lib::Language::kPersian,
        u"\u0641\u0627\u064A\u0644 \u0622\u0631\u0634\u064A\u0648 \u0645\u0639\u062A\u0628\u0631 "
        u"\u0646\u064A\u0633\u062A. (Core)",
        u"\u062E\u0637\u0627", mb::kOk | mb::kIconError | mb::kRight | mb::kRtlReading, 41, 2},
@@ -135,7 +122,7 @@ TEST_F(Extraction, FailureShowsTheInvalidArchiveMessageAndEndsSetup) {
     SCOPED_TRACE(c.name);
     archives.calls.clear();
     boxes.shown.clear();
-    application.terminated = false;
+    view.calls.clear();
     PayloadExtraction extraction = Make(c.setupLang);
     archives.archive->openResult = c.openResult;
     archives.archive->extractResult = false;
@@ -146,14 +133,14 @@ TEST_F(Extraction, FailureShowsTheInvalidArchiveMessageAndEndsSetup) {
     EXPECT_EQ(boxes.shown[0].caption, c.caption);
     EXPECT_EQ(boxes.shown[0].flags, c.flags);
     EXPECT_EQ(boxes.shown[0].languageId, std::optional<std::uint16_t>(c.language));
-    EXPECT_EQ(boxes.shown[0].owner, view.Handle());
-    EXPECT_TRUE(application.terminated);
+    EXPECT_EQ(boxes.shown[0].owner, fakes::FakeInstallationView::kOwner);
+    EXPECT_EQ(view.calls, std::vector<std::string>{"terminate"});
   }
 }
 
 TEST_F(Extraction, ThePayloadPathGoesToTheComponentInTheAnsiCodePage) {
   PayloadExtraction extraction(
-      {archives, application, boxes, textFiles, view, list, password},
+      {archives, boxes, textFiles, view, list, password},
       {.setupDir = u"C:\\\u0646\u0635\u0628\\", .installDir = u"C:\\P\\K\\"});
   extraction.ExtractPayloadArchive(u"CompMod.pak", u"C:\\W\\S\\", u"(Comp)");
   EXPECT_EQ(archives.calls.front(), "open C:\\???\\CompMod.pak");
@@ -187,7 +174,10 @@ TEST_F(Extraction, ProgressListsEachFileThreeTimesOnce) {
                                 u"\\C:\\P\\K",
                                 u"\\C:\\P\\K\\Help",
                             }));
-  EXPECT_EQ(view.repaints, 3);
+  // Each event moves both bars, then repaints and pumps.
+  EXPECT_EQ(view.calls, (std::vector<std::string>{"file 50", "main 33", "repaint", "pump",
+                                                  "file 100", "main 67", "repaint", "pump",
+                                                  "file 100", "main 100", "repaint", "pump"}));
 }
 
 TEST_F(Extraction, BarPositionsRoundHalvesToEven) {
@@ -212,11 +202,11 @@ TEST_F(Extraction, BarPositionsRoundHalvesToEven) {
   }
   PayloadExtraction extraction = Make();
   extraction.OnProgress(u"a.dat", 200, 125, 0, 0);
-  EXPECT_EQ(view.At(wizard::kMainPBar).progress, 62);
-  EXPECT_EQ(view.At(wizard::kFilePBar).progress, 0);
+  EXPECT_EQ(view.bars[ProgressBar::kMain], 62);
+  EXPECT_EQ(view.bars[ProgressBar::kFile], 0);
   extraction.OnProgress(u"a.dat", 200, 75, 200, 75);
-  EXPECT_EQ(view.At(wizard::kMainPBar).progress, 38);
-  EXPECT_EQ(view.At(wizard::kFilePBar).progress, 38);
+  EXPECT_EQ(view.bars[ProgressBar::kMain], 38);
+  EXPECT_EQ(view.bars[ProgressBar::kFile], 38);
 }
 
 TEST(FilesListFile, ExactBytesListingItself) {

@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "fakes/fake_platform.h"
+#include "lib/integer_text.h"
 
 namespace kelvora::startup {
 namespace {
 
-TEST(ParseIniInteger, AcceptedAndRejectedForms) {
+TEST(ParseInteger, AcceptedAndRejectedForms) {
   const struct {
     std::u16string text;
     std::optional<std::int32_t> value;
@@ -40,7 +41,7 @@ TEST(ParseIniInteger, AcceptedAndRejectedForms) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
-    EXPECT_EQ(ParseIniInteger(c.text), c.value);
+    EXPECT_EQ(lib::ParseInteger(c.text), c.value);
   }
 }
 
@@ -51,7 +52,7 @@ class SetupConfigTest : public ::testing::Test {
 
   fakes::Journal journal;
   fakes::FakeIniFiles ini{journal};
-  SetupState state;
+  lib::SetupState state;
 };
 
 TEST_F(SetupConfigTest, ReadsTheFourKeysInOrderAndReleasesTheReader) {
@@ -127,7 +128,7 @@ TEST(SetupConfigRule, UsableOnlyWithNameExecutableAndNonZeroSpace) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    SetupState state;
+    lib::SetupState state;
     state.AppName = c.appName;
     state.LinkExe = c.linkExe;
     state.ReqFreeSpace = c.space;

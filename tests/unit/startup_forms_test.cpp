@@ -25,15 +25,15 @@ TEST(LanguageForm, Layout) {
   EXPECT_EQ(spec.color, gui::colors::kBtnFace);
   EXPECT_EQ(spec.font, gui::Font{});
 
-  const auto& persian = Find(spec, kTntLabel1);
+  const auto& persian = Find(spec, kPersianPromptLab);
   EXPECT_EQ(persian.rect, (gui::Rect{227, 16, 162, 13}));
   EXPECT_TRUE(persian.rtlReading);
   EXPECT_EQ(persian.text,
             u"\u0644\u0637\u0641\u0627\u064B \u0632\u0628\u0627\u0646 "
             u"\u0628\u0631\u0646\u0627\u0645\u0647 \u0646\u0635\u0628 \u0631\u0627 "
             u"\u0627\u0646\u062A\u062E\u0627\u0628 \u0643\u0646\u064A\u062F.");
-  EXPECT_EQ(Find(spec, kTntLabel2).rect, (gui::Rect{11, 16, 186, 13}));
-  EXPECT_FALSE(Find(spec, kTntLabel2).rtlReading);
+  EXPECT_EQ(Find(spec, kEnglishPromptLab).rect, (gui::Rect{11, 16, 186, 13}));
+  EXPECT_FALSE(Find(spec, kEnglishPromptLab).rtlReading);
 
   const auto& group = Find(spec, kLangRG);
   EXPECT_EQ(group.rect, (gui::Rect{11, 48, 378, 81}));

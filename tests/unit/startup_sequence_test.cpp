@@ -50,8 +50,8 @@ class FakePersianSupportDialog : public PersianSupportDialog {
 class FakeWizard : public Wizard {
  public:
   explicit FakeWizard(Journal& journal) : journal_(journal) {}
-  std::optional<SetupState> createdWith;
-  void CreateMainForm(const SetupState& state) override {
+  std::optional<lib::SetupState> createdWith;
+  void CreateMainForm(const lib::SetupState& state) override {
     journal_.push_back("wizard");
     createdWith = state;
   }
@@ -124,7 +124,7 @@ TEST_F(StartupSequenceTest, SoundComputerOpensTheWizardInTheChosenLanguage) {
   EXPECT_EQ(RunSetup(), 0);
   EXPECT_TRUE(boxes.shown.empty());
   ASSERT_TRUE(wizard.createdWith.has_value());
-  EXPECT_EQ(wizard.createdWith->SetupLang, u"English");
+  EXPECT_EQ(wizard.createdWith->SetupLang, lib::Language::kEnglish);
   EXPECT_EQ(wizard.createdWith->SetupDir, kDir);
   EXPECT_EQ(wizard.createdWith->AppName, u"Kelvora Dictionary");
   EXPECT_EQ(wizard.createdWith->LinkName, u"Kelvora Dictionary");
@@ -364,12 +364,12 @@ TEST_F(StartupSequenceTest, LanguageDialogOutcomes) {
     const char* name;
     LanguageChoice choice;
     bool wizardOpens;
-    std::u16string lang;
+    std::optional<lib::Language> lang;
   } cases[] = {
-      {"OK on the first item", {true, 0}, true, u"Persian"},
-      {"OK on the second item", {true, 1}, true, u"English"},
-      {"Exit, Escape or the close box", {false, 0}, false, u""},
-      {"cancelled after moving to English", {false, 1}, false, u""},
+      {"OK on the first item", {true, 0}, true, lib::Language::kPersian},
+      {"OK on the second item", {true, 1}, true, lib::Language::kEnglish},
+      {"Exit, Escape or the close box", {false, 0}, false, std::nullopt},
+      {"cancelled after moving to English", {false, 1}, false, std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

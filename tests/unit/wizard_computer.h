@@ -2,28 +2,38 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "fakes/fake_form.h"
 #include "fakes/fake_platform.h"
 #include "fakes/fake_shell.h"
-#include "wizard/installation.h"
+#include "install/installation.h"
 #include "wizard/main_form.h"
 #include "wizard/main_form_layout.h"
 
 namespace kelvora::wizard {
 
-// The installation that step 3 hands over to: it notes the folder the wizard showed at that
-// moment, then does what the test asks of it.
-class RecordingInstallation : public Installation {
+// The installation that step 3 hands over to: it notes what the wizard handed over, then does
+// what the test asks of it (by default it stops, as an installation that failed would).
+class RecordingInstallation : public install::Installation {
  public:
   int runs = 0;
   std::u16string installDir;
-  std::function<void(MainForm&)> work;
-  void Run(MainForm& wizard) override {
+  std::optional<install::InstallationRequest> request;
+  const install::InstalledFiles* listHandedOver = nullptr;
+  std::function<install::InstallationOutcome(install::InstallationView&,
+                                             std::unique_ptr<install::InstalledFiles>&)>
+      work;
+  install::InstallationOutcome Run(const install::InstallationRequest& handedOver,
+                                   install::InstallationView& view,
+                                   std::unique_ptr<install::InstalledFiles>& list) override {
     ++runs;
-    installDir = wizard.View().Text(kSetupPath);
-    if (work) work(wizard);
+    request = handedOver;
+    installDir = handedOver.installDir;
+    listHandedOver = list.get();
+    if (work) return work(view, list);
+    return install::InstallationOutcome::kStopped;
   }
 };
 
@@ -34,7 +44,7 @@ class WizardComputer {
   WizardComputer() {
     state.SetupDir = u"C:\\Payload\\";
     state.AppName = u"Kelvora Dictionary";
-    state.SetupLang = u"English";
+    state.SetupLang = lib::Language::kEnglish;
     shell.specialFolders[platform::csidl::kProgramFiles] = u"C:\\Program Files";
     shell.windowsDirectory = u"c:\\windows";
     disks.freeBytes[u"C:\\"] = 2048LL * 1024 * 1024;
@@ -76,7 +86,7 @@ class WizardComputer {
                           .installation = installation,
                           .footerLine = u"(c) K",
                           .sponsorHost = u"www.k.example"};
-  startup::SetupState state;
+  lib::SetupState state;
   std::unique_ptr<MainForm> form;
 };
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/win32/scoped_handles.h"
-#include "win_test_support.h"
+#include "support/folders.h"
 
 namespace kelvora::wintest {
 namespace {
@@ -13,7 +13,7 @@ using platform::win32::UniqueLibrary;
 class UnrarLibraryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::wstring path = ProgramFolder() + L"unrar.dll";
+    const std::wstring path = test_support::ProgramFolder() + L"unrar.dll";
     library_.Reset(LoadLibraryW(path.c_str()));
     ASSERT_TRUE(library_) << "LoadLibraryW failed, error " << GetLastError();
   }

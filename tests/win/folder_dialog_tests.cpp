@@ -13,7 +13,8 @@
 #include "platform/win32/com_apartment.h"
 #include "platform/win32/folder_dialog_win32.h"
 #include "platform/win32/scoped_handles.h"
-#include "win_test_support.h"
+#include "support/folders.h"
+#include "support/wait_limit.h"
 
 namespace kelvora::platform::win32 {
 namespace {
@@ -70,7 +71,7 @@ struct Watch {
 Watch* watch = nullptr;
 
 constexpr UINT kTickMs = 50;
-constexpr int kTickLimit = static_cast<int>(wintest::kWaitLimitMs / kTickMs);
+constexpr int kTickLimit = static_cast<int>(test_support::kWaitLimitMs / kTickMs);
 
 struct DialogSearch {
   const std::wstring* title;  // null: any dialog
@@ -203,7 +204,7 @@ TEST_F(FolderDialogTest, TheFlagsReachTheDialog) {
 }
 
 TEST_F(FolderDialogTest, OkGivesTheSelectedFolder) {
-  wintest::TempFolder temp;
+  test_support::TempFolder temp;
   std::wstring folder = temp / L"\u067E\u0648\u0634\u0647 \u0646\u0635\u0628";
   ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
   wchar_t longPath[MAX_PATH + 1] = {};

@@ -10,13 +10,16 @@
 #include "platform/win32/ini_files_win32.h"
 #include "platform/win32/wide_text.h"
 #include "startup/setup_config.h"
-#include "win_test_support.h"
+#include "support/files.h"
+#include "support/folders.h"
 
 namespace kelvora::wintest {
 namespace {
 
+using lib::SetupState;
 using platform::win32::FromWide;
-using startup::SetupState;
+using test_support::TempFolder;
+using test_support::WriteBytes;
 
 enum class Encoding { kAnsi, kUtf16 };
 

@@ -11,7 +11,8 @@
 
 #include "platform/win32/application_win32.h"
 #include "platform/win32/file_system_win32.h"
-#include "win_test_support.h"
+#include "support/files.h"
+#include "support/folders.h"
 #include "wizard/install_folder.h"
 
 namespace kelvora::wizard {
@@ -31,25 +32,12 @@ std::ostream& operator<<(std::ostream& out, FolderPreparation preparation) {
 namespace {
 
 using platform::win32::Win32FileSystem;
+using test_support::Exists;
+using test_support::PathKind;
+using test_support::ReadBytes;
 
 std::u16string U16(const std::wstring& text) { return {text.begin(), text.end()}; }
 std::wstring W(const std::u16string& text) { return {text.begin(), text.end()}; }
-
-bool IsFolder(const std::wstring& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-std::optional<std::string> Contents(const std::wstring& path) {
-  const platform::win32::UniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_READ,
-                                                           FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                                           FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return std::nullopt;
-  char buffer[256] = {};
-  DWORD read = 0;
-  if (!ReadFile(file.Get(), buffer, sizeof(buffer), &read, nullptr)) return std::nullopt;
-  return std::string(buffer, read);
-}
 
 // A drive letter the prefix does not map.
 std::optional<wchar_t> UnusedDriveLetter() {
@@ -71,7 +59,7 @@ TEST(InstallFolder, PreparesTheFolderTheFieldNames) {
   const std::optional<wchar_t> missingDrive = UnusedDriveLetter();
   ASSERT_TRUE(missingDrive.has_value()) << "every drive letter from Q to Y is mapped";
   const std::wstring missingRoot = std::wstring(1, *missingDrive) + L":\\";
-  wintest::TempFolder temp;
+  test_support::TempFolder temp;
   const std::wstring t = temp.Path();
   // "پوشه نصب" (installation folder) with a folder "دو" below it.
   const std::wstring persian = L"\u067E\u0648\u0634\u0647 \u0646\u0635\u0628\\\u062F\u0648";
@@ -125,23 +113,23 @@ TEST(InstallFolder, PreparesTheFolderTheFieldNames) {
     for (const auto& folder : c.foldersBefore)
       ASSERT_TRUE(CreateDirectoryW((t + folder).c_str(), nullptr));
     for (const auto& file : c.filesBefore) {
-      wintest::WriteBytes(t + file, std::string(file.begin(), file.end()));
+      test_support::WriteBytes(t + file, std::string(file.begin(), file.end()));
     }
     const std::u16string directory = DirectoryPathOf(U16(c.field));
 
     EXPECT_EQ(PrepareInstallFolder(directory, files, Application()), c.expected);
-    EXPECT_EQ(IsFolder(W(directory)), c.folderAfter);
+    EXPECT_EQ(Exists(W(directory), PathKind::kFolder), c.folderAfter);
     for (const auto& file : c.filesBefore) {
-      EXPECT_EQ(Contents(t + file),
+      EXPECT_EQ(ReadBytes(t + file),
                 std::optional<std::string>(std::string(file.begin(), file.end())))
           << "a file that was there is left as it was";
     }
-    for (const auto& folder : c.foldersBefore) EXPECT_TRUE(IsFolder(t + folder));
+    for (const auto& folder : c.foldersBefore) EXPECT_TRUE(Exists(t + folder, PathKind::kFolder));
   }
 }
 
 TEST(Win32FileSystem, CreatesAndRemovesOneFolderLevelAtATime) {
-  wintest::TempFolder temp;
+  test_support::TempFolder temp;
   Win32FileSystem files;
   const std::u16string outer = U16(temp / L"outer");
   const std::u16string inner = outer + u"\\inner";

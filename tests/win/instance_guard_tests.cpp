@@ -11,14 +11,26 @@
 #include <source_location>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "helpers/guard_probe_protocol.h"
-#include "win_test_support.h"
+#include "platform/win32/scoped_handles.h"
+#include "support/child_process.h"
+#include "support/files.h"
+#include "support/folders.h"
+#include "support/named_event.h"
+#include "support/wait_limit.h"
 
 namespace kelvora::wintest {
 namespace {
 
+using platform::win32::UniqueHandle;
 using platform::win32::UniqueMappedView;
+using test_support::ChildProcess;
+using test_support::CopyFromProgramFolder;
+using test_support::kWaitLimitMs;
+using test_support::NamedEvent;
+using test_support::TempFolder;
 
 enum class Verdict { kAdmitted, kRefused, kNoAnswer };
 
@@ -40,7 +52,7 @@ class Probe {
  public:
   explicit Probe(const std::wstring& exe, bool minimize = false,
                  std::source_location where = std::source_location::current())
-      : process_(exe, Arguments(minimize), where) {}
+      : process_(exe, Arguments(minimize), {}, where) {}
   ~Probe() {
     Quit();
     process_.WaitForExit();
@@ -66,15 +78,18 @@ class Probe {
 
   void Quit() { quit_.Signal(); }
   std::optional<DWORD> WaitForExit() { return process_.WaitForExit(); }
-  void Kill() { process_.Kill(); }
+  void Kill() { process_.Terminate(); }
   // The probe's application window, found among the top-level windows by its process.
   HWND Window() const;
 
  private:
-  std::wstring Arguments(bool minimize) const {
-    const std::string_view flag = minimize ? guard_probe::kMinimizeArgument : "";
-    return admitted_.Name() + L" " + refused_.Name() + L" " + quit_.Name() + L" " +
-           std::wstring(flag.begin(), flag.end());
+  std::vector<std::wstring> Arguments(bool minimize) const {
+    std::vector<std::wstring> arguments = {admitted_.Name(), refused_.Name(), quit_.Name()};
+    if (minimize) {
+      const std::string_view flag = guard_probe::kMinimizeArgument;
+      arguments.emplace_back(flag.begin(), flag.end());
+    }
+    return arguments;
   }
 
   NamedEvent admitted_;

@@ -21,9 +21,12 @@
 #include "platform/win32/application_win32.h"
 #include "platform/win32/collation_win32.h"
 #include "platform/win32/rar_archive_win32.h"
+#include "platform/win32/scoped_handles.h"
 #include "platform/win32/text_files_win32.h"
 #include "platform/win32/wide_text.h"
-#include "win_test_support.h"
+#include "support/files.h"
+#include "support/folders.h"
+#include "wizard/installation_view.h"
 #include "wizard/main_form_layout.h"
 
 namespace kelvora::install {
@@ -37,7 +40,7 @@ constexpr char16_t kPayloadDir[] = KELVORA_PAYLOAD_DIR;
 constexpr char16_t kSampleDir[] = KELVORA_SAMPLE_DIR;
 
 std::optional<std::string> ReadAll(const std::u16string& path) {
-  return platform::win32::Win32TextFiles().ReadAllBytes(path);
+  return test_support::ReadBytes(Wide(path));
 }
 
 // The message boxes and the application's end, as the installation would ask for them; the
@@ -92,13 +95,14 @@ int BarPosition(const platform::gui::Form& form, int id) {
 
 class SamplePayload : public ::testing::Test {
  protected:
-  wintest::TempFolder temp;
+  test_support::TempFolder temp;
   std::u16string installDir = FromWide(temp.Path()) + u"Kelvora Dictionary\\";
   std::u16string systemDir = FromWide(temp.Path()) + u"System\\";
   platform::win32::Win32Application realApplication;
   RecordingApplication application{realApplication};
   platform::gui::FormEvents noEvents;
   std::unique_ptr<platform::gui::Form> form = realApplication.CreateForm(TwoBars(), noEvents);
+  wizard::InstallationWindowView view{*form, application};
   RecordingBoxes boxes;
   platform::win32::Win32TextFiles textFiles;
   platform::win32::Win32Collation collation;
@@ -112,16 +116,15 @@ class SamplePayload : public ::testing::Test {
 
   PayloadExtraction Extraction(const std::u16string& setupDir) {
     return PayloadExtraction({.archives = archives,
-                              .application = application,
                               .boxes = boxes,
                               .textFiles = textFiles,
-                              .wizard = *form,
+                              .view = view,
                               .installedFiles = *list,
                               .archivePassword = platform::Utf16ToUtf8(build::kArchivePassword)},
                              {.setupDir = setupDir,
                               .installDir = installDir,
                               .systemDir = systemDir,
-                              .setupLang = u"English"});
+                              .language = lib::Language::kEnglish});
   }
 
   bool Has(const std::u16string& entry) const { return list->IndexOf(entry).has_value(); }

@@ -16,14 +16,17 @@
 
 #include "platform/archive.h"
 #include "platform/win32/rar_archive_win32.h"
-#include "platform/win32/scoped_handles.h"
 #include "platform/win32/wide_text.h"
-#include "win_test_support.h"
+#include "support/files.h"
+#include "support/folders.h"
 
 namespace kelvora::platform::win32 {
 namespace {
 
-using wintest::TempFolder;
+using test_support::Exists;
+using test_support::PathKind;
+using test_support::ReadBytes;
+using test_support::TempFolder;
 
 constexpr char kPassword[] = KELVORA_RAR_FIXTURE_PASSWORD;
 
@@ -39,37 +42,14 @@ constexpr std::int64_t kPayloadBytes = 184 + 4092 + 6'500'000;
 std::u16string U16(const std::wstring& text) { return FromWide(text); }
 
 std::wstring FixturePath(std::wstring_view name) {
-  return wintest::ProgramFolder() + L"rar_fixtures\\" + std::wstring(name);
+  return test_support::ProgramFolder() + L"rar_fixtures\\" + std::wstring(name);
 }
 
 // A fixture copied into `folder`, so that a test may rename, move or delete it.
 std::wstring CopyFixture(std::wstring_view name, const std::wstring& folder) {
   const std::wstring target = folder + std::wstring(name);
-  EXPECT_TRUE(CopyFileW(FixturePath(name).c_str(), target.c_str(), FALSE))
-      << "error " << GetLastError();
+  test_support::CopyFromProgramFolder(L"rar_fixtures\\" + std::wstring(name), target);
   return target;
-}
-
-std::optional<std::string> ReadAll(const std::wstring& path) {
-  const UniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return std::nullopt;
-  std::string bytes;
-  char buffer[65536];
-  DWORD read = 0;
-  while (ReadFile(file.Get(), buffer, sizeof(buffer), &read, nullptr) && read > 0) {
-    bytes.append(buffer, read);
-  }
-  return bytes;
-}
-
-bool IsFolder(const std::wstring& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-bool Exists(const std::wstring& path) {
-  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 std::int64_t FileSize(const std::wstring& path) {
@@ -192,10 +172,10 @@ TEST_F(RarArchiveTest, ExtractsAnArchiveWithEncryptedHeadersWholeRaisingItsEvent
   EXPECT_EQ(event, events_.progress.size()) << "progress for an entry without data";
   EXPECT_EQ(archiveDone, kPayloadBytes);
 
-  EXPECT_EQ(ReadAll(destination + L"\\Readme.txt").value_or("").substr(0, 24),
+  EXPECT_EQ(ReadBytes(destination + L"\\Readme.txt").value_or("").substr(0, 24),
             "Line 1 of the readme.\r\nL");
   EXPECT_EQ(FileSize(destination + L"\\Empty.txt"), 0);
-  EXPECT_TRUE(IsFolder(destination + L"\\Docs"));
+  EXPECT_TRUE(Exists(destination + L"\\Docs", PathKind::kFolder));
 }
 
 TEST_F(RarArchiveTest, ExtractsIntoAPersianFolderButCannotOpenFromOne) {
@@ -235,7 +215,7 @@ TEST_F(RarArchiveTest, AnExistingFileIsReplacedOnlyWhenTheHandlerSaysSo) {
     SCOPED_TRACE(static_cast<int>(c.action));
     TempFolder destination;
     ASSERT_TRUE(CreateDirectoryW((destination / L"Help").c_str(), nullptr));
-    wintest::WriteBytes(destination / L"Help\\Help.htm", "old");
+    test_support::WriteBytes(destination / L"Help\\Help.htm", "old");
     RecordingEvents events;
     events.replaceAction = c.action;
     ArchiveSettings settings;
@@ -260,7 +240,7 @@ TEST_F(RarArchiveTest, AnExistingFileIsReplacedOnlyWhenTheHandlerSaysSo) {
     // Asked about before its data is unpacked; the entry before it was unpacked already.
     EXPECT_EQ(events.order.substr(0, 4), "PPDR");
 
-    const std::string help = ReadAll(destination / L"Help\\Help.htm").value_or("");
+    const std::string help = ReadBytes(destination / L"Help\\Help.htm").value_or("");
     EXPECT_EQ(help.substr(0, std::string(c.helpContent).size()), c.helpContent);
     EXPECT_EQ(Exists(destination / L"Data\\Big.bin"), c.laterEntriesExtracted);
   }
@@ -324,7 +304,7 @@ TEST_F(RarArchiveTest, EncryptedDataAloneIsAskedForOnceNamingTheFirstEntry) {
   ASSERT_EQ(events_.passwords.size(), 1U);  // the library keeps the password for the rest
   EXPECT_FALSE(events_.passwords[0].headerPassword);
   EXPECT_EQ(events_.passwords[0].fileName, u"A.txt");
-  EXPECT_EQ(ReadAll(temp_ / L"Sub\\B.txt"), std::optional<std::string>("entry b\n"));
+  EXPECT_EQ(ReadBytes(temp_ / L"Sub\\B.txt"), std::optional<std::string>("entry b\n"));
 }
 
 TEST_F(RarArchiveTest, ACancelledPasswordAbandonsTheArchive) {

@@ -4,12 +4,14 @@
 #include <string>
 
 #include "platform/os_error.h"
+#include "platform/win32/scoped_handles.h"
 #include "platform/win32/shared_memory_win32.h"
 #include "platform/win32/wide_text.h"
-#include "win_test_support.h"
 
 namespace kelvora::wintest {
 namespace {
+
+using platform::win32::UniqueHandle;
 
 // "Local\" is the session's namespace; a further backslash names a subfolder of it that does
 // not exist, which the system refuses.

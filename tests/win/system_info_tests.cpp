@@ -5,7 +5,7 @@
 
 #include "platform/win32/system_info_win32.h"
 #include "platform/win32/wide_text.h"
-#include "win_test_support.h"
+#include "support/folders.h"
 
 namespace kelvora::wintest {
 namespace {
@@ -27,7 +27,7 @@ TEST(Win32SystemInfo, ReportsTheVersionAndTheScreenOfTheSystem) {
 
 TEST(Win32SystemInfo, ModuleFileNameIsTheFullPathOfTheRunningProgram) {
   EXPECT_EQ(Win32SystemInfo().ModuleFileName(),
-            platform::win32::FromWide(ProgramFolder() + L"platform_tests.exe"));
+            platform::win32::FromWide(test_support::ProgramFolder() + L"platform_tests.exe"));
 }
 
 struct LocaleCase {

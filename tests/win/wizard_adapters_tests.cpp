@@ -11,7 +11,8 @@
 #include "platform/win32/registry_win32.h"
 #include "platform/win32/security_win32.h"
 #include "platform/win32/text_files_win32.h"
-#include "win_test_support.h"
+#include "support/files.h"
+#include "support/folders.h"
 
 namespace kelvora::platform::win32 {
 namespace {
@@ -43,12 +44,12 @@ TEST(Win32DiskSpace, FreeBytesOfARootTheCurrentDriveAndAMissingDrive) {
 }
 
 TEST(Win32TextFiles, ReadsBytesAsTheyAreAndDecodesAnsi) {
-  wintest::TempFolder folder;
+  test_support::TempFolder folder;
   const std::string bytes(
       "\xFF\xFE"
       "A\0\r\0\n\0",
       8);
-  wintest::WriteBytes(folder / L"la_fa.txt", bytes);
+  test_support::WriteBytes(folder / L"la_fa.txt", bytes);
   const Win32TextFiles files;
   EXPECT_EQ(files.ReadAllBytes(U16(folder / L"la_fa.txt")), std::optional<std::string>(bytes));
   EXPECT_EQ(files.ReadAllBytes(U16(folder / L"missing.txt")), std::nullopt);
@@ -57,8 +58,8 @@ TEST(Win32TextFiles, ReadsBytesAsTheyAreAndDecodesAnsi) {
 }
 
 TEST(Win32TextFiles, AFileHeldOpenForWritingCannotBeRead) {
-  wintest::TempFolder folder;
-  wintest::WriteBytes(folder / L"la_en.txt", "licence");
+  test_support::TempFolder folder;
+  test_support::WriteBytes(folder / L"la_en.txt", "licence");
   // A writer that lets others read: the licence is opened sharing reads only, so it fails.
   const HANDLE writer = CreateFileW((folder / L"la_en.txt").c_str(), GENERIC_WRITE,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
@@ -71,9 +72,9 @@ TEST(Win32TextFiles, AFileHeldOpenForWritingCannotBeRead) {
 }
 
 TEST(Win32TextFiles, WritesExactlyTheBytesReplacingALongerFile) {
-  wintest::TempFolder folder;
+  test_support::TempFolder folder;
   const std::u16string path = U16(folder / L"FList.txt");
-  wintest::WriteBytes(folder / L"FList.txt", std::string(5000, 'x'));
+  test_support::WriteBytes(folder / L"FList.txt", std::string(5000, 'x'));
   Win32TextFiles files;
   // The bytes of a list file: byte-order mark, a NUL, CR LF; more than one write block.
   std::string bytes(
@@ -90,7 +91,7 @@ TEST(Win32TextFiles, WritesExactlyTheBytesReplacingALongerFile) {
 }
 
 TEST(Win32TextFiles, AFileThatCannotBeCreatedRaisesTheFileError) {
-  wintest::TempFolder folder;
+  test_support::TempFolder folder;
   const std::u16string path = U16(folder / L"missing\\FList.txt");
   try {
     Win32TextFiles().WriteAllBytes(path, "x");
@@ -154,8 +155,8 @@ TEST(Win32Registry, ReadsStringValuesOfAnExistingKeyOnly) {
 }
 
 TEST(Win32FileSystem, FoldersAndTheCurrentFolder) {
-  wintest::TempFolder folder;
-  wintest::WriteBytes(folder / L"file.txt", "x");
+  test_support::TempFolder folder;
+  test_support::WriteBytes(folder / L"file.txt", "x");
   Win32FileSystem files;
   EXPECT_TRUE(files.DirectoryExists(U16(folder.Path())));
   EXPECT_FALSE(files.DirectoryExists(U16(folder / L"file.txt")));

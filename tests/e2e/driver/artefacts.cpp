@@ -5,8 +5,8 @@
 #include <string>
 
 #include "driver/driver_error.h"
-#include "driver/files.h"
 #include "driver/screen_image.h"
+#include "support/folders.h"
 
 namespace kelvora::e2e {
 namespace {
@@ -23,7 +23,7 @@ std::wstring FileNameFrom(std::wstring_view name) {
 
 std::filesystem::path ConfiguredFolder() {
   const DWORD size = GetEnvironmentVariableW(L"KELVORA_ARTEFACTS", nullptr, 0);
-  if (size == 0) return ProgramFolder() / L"artefacts";
+  if (size == 0) return test_support::ProgramFolder() + L"artefacts";
   std::wstring value(size, L'\0');
   value.resize(GetEnvironmentVariableW(L"KELVORA_ARTEFACTS", value.data(), size));
   return value;

@@ -2,9 +2,10 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <string>
 
 #include "driver/driver_error.h"
+#include "support/files.h"
 
 namespace kelvora::e2e {
 namespace {
@@ -188,12 +189,10 @@ void SaveBmp(const Image& image, const std::filesystem::path& file) {
   header.bfOffBits = sizeof(header) + sizeof(info);
   header.bfSize = header.bfOffBits + info.biSizeImage;
 
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(&header), sizeof(header));
-  out.write(reinterpret_cast<const char*>(&info), sizeof(info));
-  out.write(reinterpret_cast<const char*>(image.Bytes().data()),
-            static_cast<std::streamsize>(image.Bytes().size()));
-  if (!out) throw DriverError("cannot write " + Utf8(file.wstring()), 0);
+  std::string bytes(reinterpret_cast<const char*>(&header), sizeof(header));
+  bytes.append(reinterpret_cast<const char*>(&info), sizeof(info));
+  bytes.append(reinterpret_cast<const char*>(image.Bytes().data()), image.Bytes().size());
+  test_support::WriteBytes(file.wstring(), bytes);
 }
 
 }  // namespace kelvora::e2e

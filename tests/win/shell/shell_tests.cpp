@@ -17,7 +17,8 @@
 #include "platform/win32/com_ptr.h"
 #include "platform/win32/shell_win32.h"
 #include "platform/win32/wide_text.h"
-#include "win_test_support.h"
+#include "support/files.h"
+#include "support/folders.h"
 
 namespace kelvora::wintest {
 namespace {
@@ -25,6 +26,9 @@ namespace {
 using platform::win32::ComPtr;
 using platform::win32::FromWide;
 using platform::win32::Wide;
+using test_support::Exists;
+using test_support::TempFolder;
+using test_support::WriteBytes;
 namespace csidl = platform::csidl;
 
 const std::wstring kPersianWord = L"\u06A9\u0644\u0645\u0647";
@@ -33,10 +37,6 @@ std::wstring FolderPathOracle(int folder) {
   wchar_t path[MAX_PATH + 1] = {};
   if (FAILED(SHGetFolderPathW(nullptr, folder, nullptr, SHGFP_TYPE_CURRENT, path))) return {};
   return path;
-}
-
-bool Exists(const std::wstring& path) {
-  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 // A file outside the temporary folder that a test creates: deleted when the test ends,

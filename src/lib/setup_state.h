@@ -1,14 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
-namespace kelvora::startup {
+#include "lib/interface_language.h"
+
+namespace kelvora::lib {
 
 // The process-wide setup state: fixed during start-up, only read afterwards.
 struct SetupState {
-  std::u16string SetupDir;   // the payload folder, always ending in a backslash
-  std::u16string SetupLang;  // "Persian" or "English" once chosen; empty before
+  std::u16string SetupDir;            // the payload folder, always ending in a backslash
+  std::optional<Language> SetupLang;  // set once the language dialog confirmed a choice
   std::u16string AppName;
   std::u16string LinkName;
   std::u16string LinkExe;
@@ -16,7 +19,4 @@ struct SetupState {
   bool AbortSetup = false;        // only ever set, never cleared
 };
 
-inline constexpr char16_t kPersian[] = u"Persian";
-inline constexpr char16_t kEnglish[] = u"English";
-
-}  // namespace kelvora::startup
+}  // namespace kelvora::lib

@@ -1,11 +1,13 @@
-// Entry point of setup.exe: the real system's adapters, the two start-up dialogs and the
-// wizard window, handed to the start-up sequence.
+// Entry point of setup.exe and the one place that composes the layers: the real system's
+// adapters, the two start-up dialogs, the wizard window and the installation it hands over to,
+// all given to the start-up sequence.
+#include "app/wizard_window.h"
 #include "build_settings.h"
+#include "install/installation.h"
 #include "platform/win32/win32_platform.h"
 #include "startup/language_form.h"
 #include "startup/persian_support_form.h"
 #include "startup/startup_sequence.h"
-#include "wizard/main_form.h"
 
 int main() {
   using namespace kelvora;
@@ -14,7 +16,7 @@ int main() {
 
   startup::PersianSupportFormStep persianSupport(os.application);
   startup::LanguageFormStep language(os.application);
-  wizard::NoInstallation installation;
+  install::NoInstallation installation;
   wizard::WizardServices wizardServices{.application = os.application,
                                         .boxes = os.boxes,
                                         .shell = os.shell,
@@ -29,7 +31,7 @@ int main() {
                                         .installation = installation,
                                         .footerLine = build::kFooterLine,
                                         .sponsorHost = build::kSponsorHost};
-  wizard::WizardWindow wizardWindow(wizardServices);
+  app::WizardWindow wizardWindow(wizardServices);
 
   startup::StartupServices services{.system = os.system,
                                     .files = os.files,

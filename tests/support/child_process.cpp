@@ -1,0 +1,67 @@
+#include "support/child_process.h"
+
+#include <utility>
+
+#include "support/command_line.h"
+#include "support/step_error.h"
+
+namespace kelvora::test_support {
+namespace {
+
+// An exit code of its own marks a program ended by its owner in any later report.
+constexpr UINT kTerminatedExitCode = 0xDEAD;
+
+}  // namespace
+
+ChildProcess::ChildProcess(const std::wstring& program, const std::vector<std::wstring>& arguments,
+                           const std::wstring& workingFolder, std::source_location where) {
+  // CreateProcessW may write into the command line, so it gets a buffer of its own.
+  std::wstring commandLine = CommandLine(program, arguments);
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION info = {};
+  if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &info)) {
+    const DWORD error = GetLastError();
+    throw StepError("cannot start " + Utf8(program), error, where);
+  }
+  CloseHandle(info.hThread);
+  process_.Reset(info.hProcess);
+  id_ = info.dwProcessId;
+}
+
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept
+    : process_(std::move(other.process_)), id_(std::exchange(other.id_, 0)) {}
+
+ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
+  if (this != &other) {
+    Terminate();
+    process_ = std::move(other.process_);
+    id_ = std::exchange(other.id_, 0);
+  }
+  return *this;
+}
+
+ChildProcess::~ChildProcess() { Terminate(); }
+
+bool ChildProcess::IsRunning() const {
+  return process_ && WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT;
+}
+
+std::optional<DWORD> ChildProcess::WaitForExit(std::chrono::milliseconds limit) const {
+  if (!process_ ||
+      WaitForSingleObject(process_.Get(), static_cast<DWORD>(limit.count())) != WAIT_OBJECT_0) {
+    return std::nullopt;
+  }
+  DWORD code = 0;
+  if (!GetExitCodeProcess(process_.Get(), &code)) return std::nullopt;
+  return code;
+}
+
+void ChildProcess::Terminate() noexcept {
+  if (!IsRunning()) return;
+  TerminateProcess(process_.Get(), kTerminatedExitCode);
+  WaitForSingleObject(process_.Get(), kWaitLimitMs);
+}
+
+}  // namespace kelvora::test_support
