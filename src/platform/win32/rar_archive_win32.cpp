@@ -16,15 +16,6 @@ namespace {
 
 using Phase = UnrarCallbacks::Phase;
 
-std::u16string FromAnsi(const std::string& text) {
-  if (text.empty()) return {};
-  const auto size = static_cast<int>(text.size());
-  const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
-  if (length > 0) MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), length);
-  return FromWide(wide);
-}
-
 std::int64_t Join(unsigned low, unsigned high) {
   return static_cast<std::int64_t>((static_cast<std::uint64_t>(high) << 32U) | low);
 }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/win32/rar_library_api.h"
+#include "platform/win32/wide_text.h"
 
 namespace kelvora::platform::win32 {
 namespace {
@@ -28,10 +29,8 @@ bool CopyPassword(const std::string& password, wchar_t* buffer, std::size_t capa
   if (buffer == nullptr || capacity == 0) return false;
   buffer[0] = L'\0';
   if (password.empty()) return true;
-  const int written =
-      MultiByteToWideChar(CP_ACP, 0, password.data(), static_cast<int>(password.size()), buffer,
-                          static_cast<int>(capacity - 1));
-  if (written <= 0) return false;
+  const std::size_t written = FromAnsiInto(password, {buffer, capacity - 1});
+  if (written == 0) return false;
   buffer[written] = L'\0';
   return true;
 }

@@ -103,9 +103,9 @@ struct HeaderDataEx {
 #pragma pack(pop)
 
 // The packed layout, as the library expects it on either architecture.
-static_assert(offsetof(OpenArchiveDataEx, Callback) == 3 * sizeof(void*) + 6 * 4);
-static_assert(offsetof(OpenArchiveDataEx, CmtBufW) == 5 * sizeof(void*) + 7 * 4);
-static_assert(sizeof(OpenArchiveDataEx) == 6 * sizeof(void*) + 32 * 4);
+static_assert(offsetof(OpenArchiveDataEx, Callback) == 3 * sizeof(void*) + 6 * sizeof(unsigned));
+static_assert(offsetof(OpenArchiveDataEx, CmtBufW) == 5 * sizeof(void*) + 7 * sizeof(unsigned));
+static_assert(sizeof(OpenArchiveDataEx) == 6 * sizeof(void*) + 32 * sizeof(unsigned));
 static_assert(offsetof(HeaderDataEx, Flags) == 6144);
 static_assert(offsetof(HeaderDataEx, RedirName) == 6144 + 100 + sizeof(void*));
 static_assert(offsetof(HeaderDataEx, MtimeLow) == 6144 + 108 + 2 * sizeof(void*));

@@ -10,6 +10,13 @@
 #include "platform/win32/wide_text.h"
 
 namespace kelvora::platform::win32 {
+namespace {
+
+// The files read whole here are licences and lists; a larger file is refused rather than
+// held in memory.
+constexpr LONGLONG kMaxReadBytes = 64LL * 1024 * 1024;
+
+}  // namespace
 
 std::optional<std::string> Win32TextFiles::ReadAllBytes(const std::u16string& path) const {
   // Others may read the file meanwhile, but not write it.
@@ -17,7 +24,7 @@ std::optional<std::string> Win32TextFiles::ReadAllBytes(const std::u16string& pa
                                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return std::nullopt;
   LARGE_INTEGER size = {};
-  if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart > 64 * 1024 * 1024) return std::nullopt;
+  if (!GetFileSizeEx(file.Get(), &size) || size.QuadPart > kMaxReadBytes) return std::nullopt;
   std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -47,17 +54,7 @@ void Win32TextFiles::WriteAllBytes(const std::u16string& path, std::string_view 
   }
 }
 
-std::u16string Win32TextFiles::DecodeAnsi(std::string_view bytes) const {
-  if (bytes.empty()) return {};
-  const int length =
-      MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-  std::wstring text(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
-  if (length > 0) {
-    MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(),
-                        length);
-  }
-  return FromWide(text);
-}
+std::u16string Win32TextFiles::DecodeAnsi(std::string_view bytes) const { return FromAnsi(bytes); }
 
 std::string Win32TextFiles::EncodeAnsi(const std::u16string& text) const { return ToAnsi(text); }
 
