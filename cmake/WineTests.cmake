@@ -20,13 +20,5 @@ function(kelvora_wine_test)
   set_tests_properties(${T_NAME} PROPERTIES FIXTURES_REQUIRED wine_prefix TIMEOUT 300)
 endfunction()
 
-# unrar.dll, built from Debian's source package into a cache outside the repo, copied beside
-# the test programs.
-add_custom_command(
-  OUTPUT ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/unrar.dll
-  COMMAND ${CMAKE_COMMAND} -E env bash ${PROJECT_SOURCE_DIR}/tools/build-unrar.sh > ${CMAKE_BINARY_DIR}/unrar-path.txt
-  COMMAND bash -c "cp \"$(tail -n 1 '${CMAKE_BINARY_DIR}/unrar-path.txt')\" '${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/unrar.dll'"
-  DEPENDS ${PROJECT_SOURCE_DIR}/tools/build-unrar.sh
-  COMMENT "unrar.dll from the cache (built once from Debian's source package)"
-  VERBATIM)
-add_custom_target(unrar_dll ALL DEPENDS ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/unrar.dll)
+# unrar.dll beside the test programs (target `unrar_dll`).
+include(${PROJECT_SOURCE_DIR}/cmake/UnrarLibrary.cmake)

@@ -1,4 +1,6 @@
-# The 32-bit Windows build: it must compile; tests run on the 64-bit build only.
+# The 32-bit Windows build, for products whose capture components are 32-bit: setup.exe, the
+# sample, unrar.dll and the payload, all i386. Nothing of it runs here (no 32-bit programs can);
+# the tests run its 64-bit twin.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)

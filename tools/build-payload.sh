@@ -11,7 +11,8 @@
 #   --loose DIR           copied as they are: Setup.ini, la_en.txt, la_fa.txt, Farsi.exe,
 #                         GdiPlus.dll, msvcr71.dll, and setup.exe when it is there
 #   --unrar FILE          the UnRAR library; default: the one tools/build-unrar.sh builds once
-#                         into its cache (built now when missing)
+#                         into its cache (built now when missing), of setup.exe's width when
+#                         setup.exe is among the loose files, else the 64-bit one
 #   --password-file FILE  the archive password: 12 printable ASCII characters on one line
 #   --out DIR             the payload folder; it must be missing or empty unless --force
 #   --force               write into a non-empty --out, replacing files of the same name
@@ -22,6 +23,13 @@
 # command line, and is never printed. Progress goes to stdout, one line a step; any missing or
 # unusable input stops the builder with a message and a non-zero exit before anything is
 # written.
+#
+# setup.exe loads unrar.dll, the components' libraries (the COM servers among them) and the
+# loose GdiPlus.dll and msvcr71.dll into its own process, so they must all be of one machine
+# type: the builder reads each one's PE header and refuses a payload that mixes them, naming
+# every file that differs. setup.exe sets the type when it is among the loose files, unrar.dll
+# otherwise. setup.exe, unrar.dll and every .dll or .ocx under --components must be PE files; a
+# loose .dll that is not one (a placeholder) is only warned about.
 set -euo pipefail
 
 SCRIPT_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -133,12 +141,95 @@ else
   done
 fi
 
+# --- machine types -------------------------------------------------------------------------------
+
+# pe_machine FILE: reads the Machine field of FILE's COFF header into `machine`: x86_64, i386,
+# or the number (0x....) of any other. For a file that is not a PE file it returns 1 with the
+# reason in `not_pe`. Every offset is checked against the file's size before it is read.
+pe_machine() {
+  local file=$1 size lfanew number bytes=()
+  machine="" not_pe=""
+  if [ ! -r "$file" ]; then
+    not_pe="it cannot be read"
+    return 1
+  fi
+  size=$(LC_ALL=C wc -c <"$file")
+  read -ra bytes < <(od -An -v -tu1 -N64 -- "$file" | tr '\n' ' ')
+  if [ "${#bytes[@]}" -lt 2 ] || [ "${bytes[0]}" != 77 ] || [ "${bytes[1]}" != 90 ]; then
+    not_pe="no MZ signature"
+    return 1
+  fi
+  if [ "${#bytes[@]}" -lt 64 ]; then
+    not_pe="$size bytes, too short for a DOS header"
+    return 1
+  fi
+  lfanew=$((bytes[60] | bytes[61] << 8 | bytes[62] << 16 | bytes[63] << 24))
+  # The signature and the 20-byte COFF header must lie inside the file.
+  if [ $((lfanew + 24)) -gt "$size" ]; then
+    not_pe="its PE header offset $lfanew lies beyond its end ($size bytes)"
+    return 1
+  fi
+  read -ra bytes < <(od -An -v -tu1 -j "$lfanew" -N6 -- "$file" | tr '\n' ' ')
+  if [ "${bytes[*]:0:4}" != "80 69 0 0" ]; then
+    not_pe="no PE signature at offset $lfanew"
+    return 1
+  fi
+  number=$((bytes[4] | bytes[5] << 8))
+  case "$number" in
+    34404) machine=x86_64 ;;
+    332) machine=i386 ;;
+    *) printf -v machine '0x%04x' "$number" ;;
+  esac
+}
+
+mismatches=()
+setup_machine=""
+if [ -f "$loose/setup.exe" ]; then
+  pe_machine "$loose/setup.exe" || die "--loose: setup.exe is not a PE file ($not_pe)"
+  setup_machine=$machine
+fi
+
 if [ -z "$unrar" ]; then
-  say "unrar.dll: taking it from tools/build-unrar.sh (builds it once when not cached)"
-  unrar=$(bash "$SCRIPT_DIR/build-unrar.sh" | tail -n 1) || die "tools/build-unrar.sh failed"
+  case "$setup_machine" in
+    "" | x86_64) width=64 ;;
+    i386) width=32 ;;
+    *) die "setup.exe is $setup_machine: tools/build-unrar.sh builds no unrar.dll for it; give one with --unrar" ;;
+  esac
+  say "unrar.dll: taking the $width-bit one from tools/build-unrar.sh (builds it once when not cached)"
+  unrar=$(bash "$SCRIPT_DIR/build-unrar.sh" --width "$width" | tail -n 1) ||
+    die "tools/build-unrar.sh failed"
 fi
 [ -f "$unrar" ] || die "--unrar: no such file: $unrar"
-[ "$(head -c 2 "$unrar")" = MZ ] || die "--unrar: not a Windows DLL: $unrar"
+pe_machine "$unrar" || die "--unrar: not a Windows DLL: $unrar is not a PE file ($not_pe)"
+unrar_machine=$machine
+
+# The file that sets the machine type, and each other one compared with it.
+if [ -n "$setup_machine" ]; then
+  expected=$setup_machine expected_by=setup.exe
+  [ "$unrar_machine" = "$expected" ] || mismatches+=("unrar.dll is $unrar_machine but setup.exe is $expected")
+else
+  expected=$unrar_machine expected_by=unrar.dll
+fi
+while IFS= read -r -d '' file; do
+  name=${file#"$components"/}
+  pe_machine "$file" || die "--components: $name is not a PE file ($not_pe)"
+  [ "$machine" = "$expected" ] ||
+    mismatches+=("--components: $name is $machine but $expected_by is $expected")
+done < <(find "$components" -type f \( -iname '*.dll' -o -iname '*.ocx' \) -print0 | LC_ALL=C sort -z)
+while IFS= read -r -d '' file; do
+  name=${file##*/}
+  if ! pe_machine "$file"; then
+    warn "--loose: $name is not a PE file ($not_pe); setup.exe cannot load it"
+  elif [ "$machine" != "$expected" ]; then
+    mismatches+=("--loose: $name is $machine but $expected_by is $expected")
+  fi
+done < <(find "$loose" -mindepth 1 -maxdepth 1 -type f -iname '*.dll' -print0 | LC_ALL=C sort -z)
+if [ "${#mismatches[@]}" -gt 0 ]; then
+  for line in "${mismatches[@]}"; do printf 'build-payload: error: %s\n' "$line" >&2; done
+  die "the payload mixes machine types; setup.exe loads these files into its own process," \
+    "so every one must be $expected like $expected_by (build them all for one width)"
+fi
+say "machine type: $expected ($expected_by)"
 
 # The out folder: missing or empty, unless --force; never inside an input folder.
 if [ -e "$out" ] && [ ! -d "$out" ]; then die "--out: not a folder: $out"; fi

@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# Builds the UnRAR library unrar.dll (x86_64) from Debian's unrar-nonfree
-# source package with mingw-w64, into a cache outside the repository:
+# Builds the UnRAR library unrar.dll from Debian's unrar-nonfree source
+# package with mingw-w64, for 64-bit (x86_64) or 32-bit (i386) Windows, into a
+# cache outside the repository:
 #
-#   ${KELVORA_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kelvora-setup}/unrar/<version>/unrar.dll
+#   tools/build-unrar.sh [--width 64|32]      (default: 64)
+#
+#   ${KELVORA_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kelvora-setup}/unrar/<version>/<width>/unrar.dll
 #
 # <version> is the Debian source version without its epoch (a ':' cannot
 # appear in a Windows path, and Wine would see this directory). When the dll
-# for the current version is already cached, nothing is rebuilt.
+# for the current version and width is already cached, nothing is rebuilt.
+# Both widths come from the same sources with the same switches; only the
+# compiler differs (and, on i386, the stdcall names the exports are bound to).
 #
 # Progress goes to stderr; the last line on stdout is the dll's path (CMake
 # reads it). Neither the UnRAR sources nor the dll ever enter the repository.
@@ -17,9 +22,42 @@
 set -euo pipefail
 
 SRC_PKG=unrar-nonfree
-CXX=x86_64-w64-mingw32-g++-posix
-OBJDUMP=x86_64-w64-mingw32-objdump
 JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+
+log() { printf 'build-unrar: %s\n' "$*" >&2; }
+die() { log "error: $*"; exit 1; }
+
+WIDTH=64
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --width)
+      [ $# -ge 2 ] || die "--width needs a value: 64 or 32"
+      WIDTH=$2
+      shift 2
+      ;;
+    *) die "unknown argument '$1' (usage: build-unrar.sh [--width 64|32])" ;;
+  esac
+done
+# UnRAR's raros.hpp tells 64-bit Windows by MSVC's _M_X64, which mingw does not define: the
+# 64-bit build names it itself; the 32-bit one gets _WIN_32 from raros.hpp. On i386 the exported
+# functions are __stdcall (_Name@N); dll.def names them plainly, as callers look them up.
+case "$WIDTH" in
+  64)
+    TRIPLET=x86_64-w64-mingw32
+    MACHINE_FORMAT=pei-x86-64
+    WIDTH_FLAGS=(-D_WIN_64)
+    WIDTH_LINK=()
+    ;;
+  32)
+    TRIPLET=i686-w64-mingw32
+    MACHINE_FORMAT=pei-i386
+    WIDTH_FLAGS=()
+    WIDTH_LINK=("-Wl,--enable-stdcall-fixup")
+    ;;
+  *) die "--width must be 64 or 32, not '$WIDTH'" ;;
+esac
+CXX=$TRIPLET-g++-posix
+OBJDUMP=$TRIPLET-objdump
 
 SCRIPT_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 SHIM_DIR="$SCRIPT_DIR/archive-library-shims"
@@ -33,12 +71,9 @@ UNRAR_SOURCES=(
   extinfo extract volume list find unpack headers threadpool rs16 cmddata ui
   filestr scantree dll qopen isnt rs
 )
-CXXFLAGS=(-O2 -w -municode -DRARDLL -DUNRAR -DSILENT -D_WIN_ALL -D_WIN_64 -DRAR_SMP)
+CXXFLAGS=(-O2 -w -municode -DRARDLL -DUNRAR -DSILENT -D_WIN_ALL "${WIDTH_FLAGS[@]}" -DRAR_SMP)
 LDLIBS=(-static -static-libgcc -static-libstdc++ -lpowrprof -lwbemuuid -lole32 -loleaut32 -lshlwapi)
 REQUIRED_EXPORTS=(RAROpenArchiveEx RARSetCallback RARReadHeaderEx RARProcessFileW RARCloseArchive RARGetDllVersion)
-
-log() { printf 'build-unrar: %s\n' "$*" >&2; }
-die() { log "error: $*"; exit 1; }
 
 # Highest Version of the unrar-nonfree source stanzas apt knows about.
 source_version() {
@@ -65,8 +100,20 @@ FULL_VERSION=$(source_version)
 [ -n "$FULL_VERSION" ] ||
   die "apt knows no source package '$SRC_PKG' (needs deb-src with non-free, then apt-get update)"
 VERSION=${FULL_VERSION#*:}
-OUT_DIR="$CACHE/unrar/$VERSION"
+OUT_DIR="$CACHE/unrar/$VERSION/$WIDTH"
 DLL="$OUT_DIR/unrar.dll"
+
+# check_dll FILE: the machine type of this width and every export callers look up, by its
+# plain name. Prints what is wrong and fails otherwise.
+check_dll() {
+  local dump name
+  dump=$("$OBJDUMP" -p "$1" 2>&1) || { log "$1: $dump"; return 1; }
+  grep -q "file format $MACHINE_FORMAT\$" <<<"$dump" ||
+    { log "$1 is not $MACHINE_FORMAT: $(grep -m 1 'file format' <<<"$dump")"; return 1; }
+  for name in "${REQUIRED_EXPORTS[@]}"; do
+    grep -Eq "\] $name\$" <<<"$dump" || { log "$1 does not export $name"; return 1; }
+  done
+}
 
 if [ -s "$DLL" ]; then
   printf '%s\n' "$DLL"
@@ -74,14 +121,28 @@ if [ -s "$DLL" ]; then
 fi
 
 mkdir -p "$CACHE/unrar"
-# Serialise concurrent runs (e.g. two CMake configures); the winner builds, the others reuse.
+# Serialise concurrent runs of one width (e.g. two CMake configures); the winner builds, the
+# others reuse.
 if command -v flock >/dev/null 2>&1; then
-  exec 9>"$CACHE/unrar/.lock"
+  exec 9>"$CACHE/unrar/.lock-$WIDTH"
   flock 9
   if [ -s "$DLL" ]; then
     printf '%s\n' "$DLL"
     exit 0
   fi
+fi
+
+# Caches from before the width folders kept the 64-bit dll at <version>/unrar.dll: the same
+# sources and switches, so it is taken over rather than built again.
+LEGACY="$CACHE/unrar/$VERSION/unrar.dll"
+if [ "$WIDTH" = 64 ] && [ -s "$LEGACY" ] && check_dll "$LEGACY"; then
+  mkdir -p "$OUT_DIR"
+  [ ! -f "${LEGACY%/*}/license.txt" ] || cp "${LEGACY%/*}/license.txt" "$OUT_DIR/license.txt"
+  cp "$LEGACY" "$DLL.tmp.$$"
+  mv -f "$DLL.tmp.$$" "$DLL"
+  log "took over $LEGACY as $DLL"
+  printf '%s\n' "$DLL"
+  exit 0
 fi
 
 WORK=$(mktemp -d "$CACHE/unrar/.build-XXXXXX")
@@ -107,7 +168,7 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 
 START=$SECONDS
-log "building unrar.dll $FULL_VERSION in $WORK"
+log "building the $WIDTH-bit unrar.dll $FULL_VERSION in $WORK"
 
 log "fetching source package $SRC_PKG=$FULL_VERSION"
 (cd "$WORK" && apt-get source --download-only "$SRC_PKG=$FULL_VERSION") >&2 ||
@@ -175,13 +236,10 @@ COMPILE_PID=""
 # directory and derives the image base from it, so the random build path never shows.
 # No timestamp either: the same sources give the same bytes.
 log "linking unrar.dll"
-(cd "$WORK" && "$CXX" -shared -s -Wl,--no-insert-timestamp -o unrar.dll obj/*.o unrar/dll.def \
-  "${LDLIBS[@]}") >&2 || die "link failed"
+(cd "$WORK" && "$CXX" -shared -s -Wl,--no-insert-timestamp "${WIDTH_LINK[@]}" -o unrar.dll \
+  obj/*.o unrar/dll.def "${LDLIBS[@]}") >&2 || die "link failed"
 
-EXPORTS=$("$OBJDUMP" -p "$WORK/unrar.dll")
-for name in "${REQUIRED_EXPORTS[@]}"; do
-  grep -Eq "\] $name\$" <<<"$EXPORTS" || die "unrar.dll does not export $name"
-done
+check_dll "$WORK/unrar.dll" || die "the linked unrar.dll is not usable"
 
 mkdir -p "$OUT_DIR"
 cp "$SRC/license.txt" "$OUT_DIR/license.txt"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Every test level, from a fresh Debian 12 machine: packages, the three builds, lint, the
-# native unit tests, then the platform and end-to-end tests under Wine.
+# native unit tests, the 32-bit payload's machine types, then the platform and end-to-end tests
+# under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,9 +13,13 @@ cmake --build --preset native
 bash tools/lint.sh
 ctest --preset native
 
-echo "== i686 compile check"
+# The 32-bit product: setup.exe, the sample, the 32-bit unrar.dll (cached after its first build)
+# and the payload. Nothing 32-bit can run here; objdump checks that every PE file is i386.
+echo "== i686 build and its payload"
 cmake --preset win32 >/dev/null
 cmake --build --preset win32
+bash tests/payload/check_sample_payload.sh --machine i386 --payload build/win32/payload \
+  --password-file build/win32/private/archive-password
 
 echo "== x86_64 build, platform and end-to-end tests under Wine"
 cmake --preset win64 >/dev/null

@@ -7,9 +7,12 @@
 #      builder's output nor on rar's command line;
 #   2. an out folder that is not empty: refused without --force; with --force the archives are
 #      made anew, keeping no entry of the old ones;
-#   3. a table of missing or unusable inputs: each refused with its message, nothing written.
+#   3. a table of missing or unusable inputs: each refused with its message, nothing written;
+#   4. machine types: a payload that mixes them, or holds a library that is not a PE file, is
+#      refused naming exactly the files that differ; sets of one machine type are accepted.
 #
-# It also checks the sample's staging: Wine's redistributables, or marked placeholders.
+# It also checks the sample's staging: Wine's redistributables, or marked placeholders, and that
+# every PE file of the sample's payload is x86_64 and its COM servers export DllInstall.
 #
 #   build_payload_test.sh --programs DIR --components DIR --setup-exe FILE
 set -euo pipefail
@@ -77,7 +80,7 @@ if [ "$status" != 0 ]; then
   exit 1
 fi
 for line in "packing CompMod.pak (7 files)..." "packing KCore.pak (3 files)..." \
-  "packing KData.pak (3 files)..."; do
+  "packing KData.pak (3 files)..." "machine type: x86_64 (setup.exe)"; do
   grep -Fq -- "$line" "$tmp/build.log" || fail "no progress line '$line'"
 done
 
@@ -135,6 +138,13 @@ for name in Setup.ini la_en.txt la_fa.txt Farsi.exe GdiPlus.dll msvcr71.dll setu
 done
 pass "the loose files are copied as they are"
 
+if ! bash "$repo/tests/payload/check_sample_payload.sh" --payload "$out" \
+  --password-file "$tmp/password" --machine x86_64 >"$tmp/check.log" 2>&1; then
+  cat "$tmp/check.log"
+  fail "the sample payload has a PE file that is not x86_64, or a server without its exports"
+fi
+pass "every PE file of the sample payload is x86_64; its COM servers export DllInstall"
+
 if grep -Fq -- "$password" "$tmp/build.log" "$tmp/stage.log"; then
   fail "the password shows in the builder's output"
 fi
@@ -159,22 +169,52 @@ pass "without Wine's builds, the redistributables are marked placeholders, repor
 
 # --- a small fixture for the remaining cases ------------------------------------------------------
 
+# pe FILE MACHINE: the smallest file the builder takes for a PE file of that machine type
+# (x86_64, i386, or the number in four hex digits): a DOS header whose offset at 0x3c points at
+# the PE signature, then the 20-byte COFF header with the machine in its first two bytes.
+pe() {
+  local number
+  case "$2" in
+    x86_64) number=8664 ;;
+    i386) number=014c ;;
+    *) number=$2 ;;
+  esac
+  mkdir -p "$(dirname "$1")"
+  {
+    printf 'MZ'
+    head -c 58 /dev/zero
+    printf '\x40\0\0\0PE\0\0'
+    printf '%b' "\\x${number:2:2}\\x${number:0:2}"
+    head -c 18 /dev/zero
+  } >"$1"
+}
+
+# poke FILE OFFSET BYTES: overwrites bytes of FILE (printf's \x escapes allowed).
+poke() { printf '%b' "$3" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none; }
+
 in=$tmp/inputs
 declare -A opt
+# An x86_64 product: setup.exe, unrar.dll, a COM server and a plain library, the two
+# redistributables.
 fresh_inputs() {
+  local name
   rm -rf "$in"
   mkdir -p "$in/product/Help" "$in/data/Data" "$in/components" "$in/loose"
   printf 'MZ program\n' >"$in/product/Kelvora.exe"
   printf 'MZ uninstaller\n' >"$in/product/UnInst.exe"
   printf '<p>help</p>\n' >"$in/product/Help/Help.htm"
   printf 'words\n' >"$in/data/Data/words.dat"
-  printf 'MZ component\n' >"$in/components/WHook.dll"
-  for name in la_en.txt la_fa.txt Farsi.exe GdiPlus.dll msvcr71.dll; do
+  pe "$in/components/WCaptureX.dll" x86_64
+  pe "$in/components/WHook.dll" x86_64
+  for name in la_en.txt la_fa.txt Farsi.exe; do
     printf 'loose %s\n' "$name" >"$in/loose/$name"
   done
+  pe "$in/loose/setup.exe" x86_64
+  pe "$in/loose/GdiPlus.dll" x86_64
+  pe "$in/loose/msvcr71.dll" x86_64
   printf '[Setup]\r\nAppName=Kelvora Dictionary\r\nLinkExe=Kelvora.exe\r\nReqFreeSpace=600\r\n' \
     >"$in/loose/Setup.ini"
-  printf 'MZ unrar\n' >"$in/unrar.dll"
+  pe "$in/unrar.dll" x86_64
   cp "$tmp/password" "$in/password"
   opt=([--product]=$in/product [--data]=$in/data [--components]=$in/components
     [--loose]=$in/loose [--unrar]=$in/unrar.dll [--password-file]=$in/password [--out]=$in/out)
@@ -259,6 +299,67 @@ for row in "${refusals[@]}"; do
   fi
 done
 pass "${#refusals[@]} missing or unusable inputs refused with their messages"
+
+# --- 4. machine types ---------------------------------------------------------------------------
+
+# Each row: what the case is | the change to a fresh fixture | every error line the builder must
+# print (';' between them) before its closing line, and no other. The changes are evaluated.
+# shellcheck disable=SC2016
+mixed=(
+  'unrar.dll of another machine|pe "$in/unrar.dll" i386|unrar.dll is i386 but setup.exe is x86_64'
+  'a COM server of another machine|pe "$in/components/WCaptureX.dll" i386|--components: WCaptureX.dll is i386 but setup.exe is x86_64'
+  'setup.exe of another machine|pe "$in/loose/setup.exe" i386|unrar.dll is x86_64 but setup.exe is i386;--components: WCaptureX.dll is x86_64 but setup.exe is i386;--components: WHook.dll is x86_64 but setup.exe is i386;--loose: GdiPlus.dll is x86_64 but setup.exe is i386;--loose: msvcr71.dll is x86_64 but setup.exe is i386'
+  'no setup.exe: unrar.dll sets the type|rm "$in/loose/setup.exe"; pe "$in/components/WHook.dll" i386|--components: WHook.dll is i386 but unrar.dll is x86_64'
+  'a server in a subfolder, of a machine not named|pe "$in/components/Sub/Extra.ocx" aa64|--components: Sub/Extra.ocx is 0xaa64 but setup.exe is x86_64'
+  'a redistributable of another machine|pe "$in/loose/GdiPlus.dll" i386|--loose: GdiPlus.dll is i386 but setup.exe is x86_64'
+  'a component without the MZ signature|printf "text\n" >"$in/components/WHook.dll"|--components: WHook.dll is not a PE file (no MZ signature)'
+  'a component too short for a DOS header|printf "MZ component\n" >"$in/components/WHook.dll"|--components: WHook.dll is not a PE file (13 bytes, too short for a DOS header)'
+  'a PE header offset beyond the end|truncate -s 80 "$in/components/WHook.dll"|--components: WHook.dll is not a PE file (its PE header offset 64 lies beyond its end (80 bytes))'
+  'a PE header offset near 4 GiB|poke "$in/components/WHook.dll" 60 "\xf0\xff\xff\xff"|--components: WHook.dll is not a PE file (its PE header offset 4294967280 lies beyond its end (88 bytes))'
+  'no PE signature at the offset|poke "$in/components/WHook.dll" 64 NE|--components: WHook.dll is not a PE file (no PE signature at offset 64)'
+  'setup.exe that is not a PE file|printf "text\n" >"$in/loose/setup.exe"|--loose: setup.exe is not a PE file (no MZ signature)'
+)
+for row in "${mixed[@]}"; do
+  IFS='|' read -r name change expected <<<"$row"
+  fresh_inputs
+  eval "$change"
+  status=0
+  build >"$tmp/mixed.out" 2>"$tmp/mixed.err" || status=$?
+  # The error lines, but for the closing one that says what to do about a mix.
+  actual=$(sed -n 's/^build-payload: error: //p' "$tmp/mixed.err" | grep -v '^the payload mixes' || true)
+  if [ "$status" = 0 ]; then
+    fail "$name: the builder went on"
+  elif [ "$actual" != "$(tr ';' '\n' <<<"$expected")" ]; then
+    fail "$name: the builder said: $(cat "$tmp/mixed.err")"
+  elif [[ $expected == *" but "* ]] && ! grep -q '^build-payload: error: the payload mixes machine types' "$tmp/mixed.err"; then
+    fail "$name: no closing line about the mix"
+  elif [ -d "$in/out" ] && [ -n "$(ls -A "$in/out")" ]; then
+    fail "$name: something was written into the out folder"
+  fi
+done
+pass "${#mixed[@]} mixed machine types or non-PE libraries refused, naming each file"
+
+# Each row: what the case is | the change to a fresh fixture | a line of the builder's output.
+# shellcheck disable=SC2016
+matching=(
+  'the x86_64 fixture|:|build-payload: machine type: x86_64 (setup.exe)'
+  'a 32-bit product throughout|for f in loose/setup.exe unrar.dll components/WCaptureX.dll components/WHook.dll loose/GdiPlus.dll loose/msvcr71.dll; do pe "$in/$f" i386; done|build-payload: machine type: i386 (setup.exe)'
+  'no setup.exe|rm "$in/loose/setup.exe"|build-payload: machine type: x86_64 (unrar.dll)'
+  'placeholder redistributables|printf "PLACEHOLDER for GdiPlus.dll\r\n" >"$in/loose/GdiPlus.dll"|build-payload: warning: --loose: GdiPlus.dll is not a PE file (no MZ signature); setup.exe cannot load it'
+)
+for row in "${matching[@]}"; do
+  IFS='|' read -r name change expected <<<"$row"
+  fresh_inputs
+  eval "$change"
+  if ! build >"$tmp/matching.log" 2>&1; then
+    fail "$name: refused: $(cat "$tmp/matching.log")"
+  elif ! grep -Fxq -- "$expected" "$tmp/matching.log"; then
+    fail "$name: no line '$expected' in: $(cat "$tmp/matching.log")"
+  elif [ ! -f "$in/out/CompMod.pak" ] || [ ! -f "$in/out/unrar.dll" ]; then
+    fail "$name: no payload made"
+  fi
+done
+pass "${#matching[@]} payloads of one machine type accepted"
 
 if [ "$failures" != 0 ]; then
   echo "$failures failure(s)"
