@@ -6,6 +6,11 @@
 
 namespace kelvora::platform::win32 {
 
+static_assert(file_attributes::kReadOnly == FILE_ATTRIBUTE_READONLY &&
+              file_attributes::kHidden == FILE_ATTRIBUTE_HIDDEN &&
+              file_attributes::kSystem == FILE_ATTRIBUTE_SYSTEM &&
+              file_attributes::kArchive == FILE_ATTRIBUTE_ARCHIVE);
+
 bool Win32FileSystem::FileExists(const std::u16string& path) const {
   const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
@@ -26,6 +31,24 @@ bool Win32FileSystem::RemoveFolder(const std::u16string& path) {
 
 bool Win32FileSystem::CreateFolder(const std::u16string& path) {
   return CreateDirectoryW(Wide(path).c_str(), nullptr) != FALSE;
+}
+
+bool Win32FileSystem::SetAttributes(const std::u16string& path, std::uint32_t attributes) {
+  return SetFileAttributesW(Wide(path).c_str(), attributes) != FALSE;
+}
+
+bool Win32FileSystem::RemoveFile(const std::u16string& path) {
+  return DeleteFileW(Wide(path).c_str()) != FALSE;
+}
+
+bool Win32FileSystem::CopyReplacing(const std::u16string& source, const std::u16string& target) {
+  const BOOL failIfExists = FALSE;
+  return CopyFileW(Wide(source).c_str(), Wide(target).c_str(), failIfExists) != FALSE;
+}
+
+// Needs administrator rights: the system keeps the request in the registry until it restarts.
+bool Win32FileSystem::DeleteAtRestart(const std::u16string& path) {
+  return MoveFileExW(Wide(path).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != FALSE;
 }
 
 }  // namespace kelvora::platform::win32

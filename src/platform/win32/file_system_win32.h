@@ -11,6 +11,10 @@ class Win32FileSystem final : public FileSystem {
   bool ChangeCurrentDirectory(const std::u16string& path) override;
   bool RemoveFolder(const std::u16string& path) override;
   bool CreateFolder(const std::u16string& path) override;
+  bool SetAttributes(const std::u16string& path, std::uint32_t attributes) override;
+  bool RemoveFile(const std::u16string& path) override;
+  bool CopyReplacing(const std::u16string& source, const std::u16string& target) override;
+  bool DeleteAtRestart(const std::u16string& path) override;
 };
 
 }  // namespace kelvora::platform::win32

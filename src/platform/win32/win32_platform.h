@@ -6,6 +6,7 @@
 #include "platform/win32/collation_win32.h"
 #include "platform/win32/com_apartment.h"
 #include "platform/win32/disk_space_win32.h"
+#include "platform/win32/dll_loader_win32.h"
 #include "platform/win32/file_system_win32.h"
 #include "platform/win32/folder_dialog_win32.h"
 #include "platform/win32/ini_files_win32.h"
@@ -15,7 +16,9 @@
 #include "platform/win32/registry_win32.h"
 #include "platform/win32/security_win32.h"
 #include "platform/win32/shared_memory_win32.h"
+#include "platform/win32/shell_starter_win32.h"
 #include "platform/win32/shell_win32.h"
+#include "platform/win32/sleeper_win32.h"
 #include "platform/win32/system_info_win32.h"
 #include "platform/win32/text_files_win32.h"
 #include "platform/win32/window_actions_win32.h"
@@ -45,6 +48,11 @@ struct Win32Platform {
   Win32Collation collation;
   Win32Registry registry;
   Win32FolderDialog folderDialog;
+  // What registers COM servers: the shell starts the registration tool, the loader tests the
+  // server for its registration entry point.
+  Win32ShellStarter shellStarter;
+  Win32DllLoader dlls;
+  Win32Sleeper sleeper;
   Win32Application application;
 };
 

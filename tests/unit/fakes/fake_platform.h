@@ -95,6 +95,34 @@ class FakeFileSystem : public platform::FileSystem {
     directories.insert(folder);
     return true;
   }
+  // Files that a running program holds open: they cannot be deleted.
+  std::set<std::u16string> held;
+  std::map<std::u16string, std::uint32_t> attributes;  // by upper-cased path
+  std::vector<std::u16string> deletedAtRestart;
+  bool SetAttributes(const std::u16string& path, std::uint32_t value) override {
+    journal_.push_back("attributes " + Narrow(lib::ExtractFileName(path)) + " " +
+                       std::to_string(value));
+    if (!files.contains(lib::AsciiUpper(path))) return false;
+    attributes[lib::AsciiUpper(path)] = value;
+    return true;
+  }
+  bool RemoveFile(const std::u16string& path) override {
+    journal_.push_back("delete " + Narrow(lib::ExtractFileName(path)));
+    const std::u16string key = lib::AsciiUpper(path);
+    if (held.contains(key) || (attributes[key] & 1U) != 0) return false;
+    return files.erase(key) == 1;
+  }
+  bool CopyReplacing(const std::u16string& source, const std::u16string& target) override {
+    journal_.push_back("copy " + Narrow(lib::ExtractFileName(source)));
+    if (!files.contains(lib::AsciiUpper(source))) return false;
+    Add(target);
+    return true;
+  }
+  bool DeleteAtRestart(const std::u16string& path) override {
+    journal_.push_back("at restart " + Narrow(lib::ExtractFileName(path)));
+    deletedAtRestart.push_back(path);
+    return true;
+  }
   static std::string Narrow(const std::u16string& text) { return {text.begin(), text.end()}; }
 
  private:
