@@ -3,7 +3,9 @@
 // all given to the start-up sequence.
 #include "app/wizard_window.h"
 #include "build_settings.h"
-#include "install/installation.h"
+#include "install/installation_sequence.h"
+#include "lib/regsvr32_registration.h"
+#include "platform/utf.h"
 #include "platform/win32/win32_platform.h"
 #include "startup/language_form.h"
 #include "startup/persian_support_form.h"
@@ -16,7 +18,18 @@ int main() {
 
   startup::PersianSupportFormStep persianSupport(os.application);
   startup::LanguageFormStep language(os.application);
-  install::NoInstallation installation;
+  lib::Regsvr32Registration registration(os.application, os.shellStarter, os.dlls);
+  install::InstallationSequence installation(
+      {.archives = os.archives,
+       .boxes = os.boxes,
+       .textFiles = os.textFiles,
+       .files = os.files,
+       .sleeper = os.sleeper,
+       .shell = os.shell,
+       .iniFiles = os.iniFiles,
+       .registry = os.registry,
+       .registration = registration,
+       .archivePassword = platform::Utf16ToUtf8(build::kArchivePassword)});
   wizard::WizardServices wizardServices{.application = os.application,
                                         .boxes = os.boxes,
                                         .shell = os.shell,

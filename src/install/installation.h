@@ -64,14 +64,4 @@ class Installation {
                                   std::unique_ptr<InstalledFiles>& installedFiles) = 0;
 };
 
-// Where the wizard stops while setup has no installation sequence: the folder has been made
-// and the options page stays as it is; nothing is installed and nothing claims otherwise.
-class NoInstallation final : public Installation {
- public:
-  InstallationOutcome Run(const InstallationRequest& /*request*/, InstallationView& /*view*/,
-                          std::unique_ptr<InstalledFiles>& /*installedFiles*/) override {
-    return InstallationOutcome::kStopped;
-  }
-};
-
 }  // namespace kelvora::install

@@ -4,12 +4,19 @@
 
 namespace kelvora::install {
 
+// The system's list of installed programs, under HKEY_LOCAL_MACHINE: one key per product.
+inline constexpr char16_t kUninstallKeysPath[] =
+    u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+
 // The product's entry among the system's installed programs, under HKEY_LOCAL_MACHINE: the
 // installation writes it, the wizard reads it to find a previous installation.
 inline std::u16string UninstallKeyPath(const std::u16string& appName) {
-  return u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + appName;
+  return std::u16string(kUninstallKeysPath) + u"\\" + appName;
 }
 
+// The entry's values, all strings.
+inline constexpr char16_t kDisplayNameValue[] = u"DisplayName";
 inline constexpr char16_t kUninstallStringValue[] = u"UninstallString";
+inline constexpr char16_t kDisplayIconValue[] = u"DisplayIcon";
 
 }  // namespace kelvora::install

@@ -5,20 +5,32 @@
 
 namespace kelvora::platform {
 
-// An open registry key, closed when the object goes.
+// An open registry key with full access, closed when the object goes. A key that was changed
+// through it (a value written, a key created) is flushed to disk before it is closed, so that
+// the change does not wait for the system's lazy writer.
 class RegistryKey {
  public:
   virtual ~RegistryKey() = default;
   // A string value; a missing value (or one that is not a string) reads as empty.
   virtual std::u16string ReadString(const std::u16string& name) const = 0;
+  // Writes a string value (REG_SZ), replacing a value of that name. Raises OsError with the
+  // system's text when it cannot be written.
+  virtual void WriteString(const std::u16string& name, const std::u16string& value) = 0;
+  // Opens the subkey `name` below this key with full access, creating it when missing; an
+  // existing subkey is opened unchanged. Raises OsError with the system's text when it can be
+  // neither opened nor created.
+  virtual std::unique_ptr<RegistryKey> CreateSubkey(const std::u16string& name) = 0;
 };
 
+// Keys under HKEY_LOCAL_MACHINE.
 class Registry {
  public:
   virtual ~Registry() = default;
-  // Opens an existing key under HKEY_LOCAL_MACHINE with full access, never creating it;
-  // null when it cannot be opened.
+  // Opens an existing key with full access, never creating it; null when it cannot be opened.
   virtual std::unique_ptr<RegistryKey> OpenLocalMachineKey(const std::u16string& path) = 0;
+  // Opens the key with full access, creating it, and any missing key above it, when missing.
+  // Raises OsError with the system's text when it can be neither opened nor created.
+  virtual std::unique_ptr<RegistryKey> CreateLocalMachineKey(const std::u16string& path) = 0;
 };
 
 }  // namespace kelvora::platform

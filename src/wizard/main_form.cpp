@@ -228,10 +228,17 @@ void MainForm::RunInstallation() {
                                              .desktopShortcut = form_->IsChecked(kDeskSC),
                                              .programGroup = form_->IsChecked(kStartSC)};
   InstallationWindowView view(*form_, s_.application);
-  if (s_.installation.Run(request, view, installedFiles_) ==
-      install::InstallationOutcome::kFinished) {
-    wizardStep_ = WizardStep::kFinished;
+  install::InstallationOutcome outcome = install::InstallationOutcome::kStopped;
+  try {
+    outcome = s_.installation.Run(request, view, installedFiles_);
+  } catch (...) {
+    // An error raised midway leaves the progress page with both buttons disabled, and the
+    // window refuses to close: Exit is the way out, through its not-completed question, once
+    // the error's box (modal to this window) has been closed.
+    form_->SetEnabled(kExitBtn, true);
+    throw;
   }
+  if (outcome == install::InstallationOutcome::kFinished) wizardStep_ = WizardStep::kFinished;
 }
 
 // The options page stays for another try, with the folder field ready to be typed over.

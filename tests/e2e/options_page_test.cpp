@@ -398,16 +398,6 @@ class WizardWalkTest : public SetupTest {
     EXPECT_TRUE(ShownDialogs(setup_->Id()).empty()) << "a box shows";
   }
 
-  // Answers Exit's question with Yes: setup ends as every orderly run does.
-  void ExitSetup(Language language) {
-    Press(wz::kExitBtn);
-    const std::optional<Window> box = WaitForBox();
-    ASSERT_TRUE(box);
-    EXPECT_EQ(ReadMessageBox(*box), NotCompletedQuestion(language));
-    PressDialogButton(*box, IDYES);
-    EXPECT_EQ(setup_->WaitForExit(kWindowDeadline), std::optional<DWORD>(0));
-  }
-
   void SaveWizardScreenshot(const std::wstring& name) const {
     WaitForSteadyPicture(wizard_->ScreenRect(), kPaintDeadline);
     SaveScreenshot(name, wizard_->ScreenRect());
@@ -498,22 +488,28 @@ TEST_P(WizardWalk, FromWelcomeThroughLicenceToAFolderMadeOnTheOptionsPage) {
   EXPECT_TRUE(Control(wz::kNextBtn).IsEnabled());
   EXPECT_TRUE(std::filesystem::exists(full / L"kept.txt"));
 
-  // A folder several levels below an existing one is made, every level of it; nothing is
-  // installed yet, so the page stays.
+  // A folder several levels below an existing one is made, every level of it, and the
+  // installation starts in it: the progress page, Next and Exit disabled. This payload's
+  // archives are stand-ins, so the first one is refused with its tag and setup ends.
   const std::filesystem::path fresh = work / L"fresh\\one\\two";
   ASSERT_TRUE(TypeIntoField(fresh.wstring(), fresh.wstring() + L"\\"));
   Press(wz::kNextBtn);
-  EXPECT_TRUE(WaitUntil([&] { return std::filesystem::is_directory(fresh); }, kWindowDeadline))
-      << "no folder " << Utf8(fresh.wstring());
-  ASSERT_TRUE(Settled());
-  ExpectOptionsPageStays();
-  EXPECT_EQ(Escaped(FieldText()), Escaped(fresh.wstring() + L"\\"));
+  const std::optional<Window> box = WaitForBox();
+  ASSERT_TRUE(box);
+  EXPECT_TRUE(std::filesystem::is_directory(fresh)) << "no folder " << Utf8(fresh.wstring());
+  EXPECT_FALSE(Control(wz::kOptPanel).IsVisible());
+  EXPECT_TRUE(Control(wz::kWaitLab).IsVisible());
+  EXPECT_FALSE(Control(wz::kNextBtn).IsEnabled());
+  EXPECT_FALSE(Control(wz::kExitBtn).IsEnabled());
+  EXPECT_EQ(ReadMessageBox(*box),
+            ErrorBox(language, L"Invalid archive file. (Comp)",
+                     L"\u0641\u0627\u064A\u0644 \u0622\u0631\u0634\u064A\u0648 "
+                     L"\u0645\u0639\u062A\u0628\u0631 \u0646\u064A\u0633\u062A. (Comp)"));
+  EXPECT_TRUE(PressDialogButton(*box, IDOK));
+  EXPECT_EQ(setup_->WaitForExit(kWindowDeadline), std::optional<DWORD>(0));
+  // Nothing was unpacked into the folder, and no list of installed files was written.
   EXPECT_TRUE(std::filesystem::is_directory(fresh) && std::filesystem::is_empty(fresh))
       << "the folder made is not empty";
-  EXPECT_TRUE(Control(wz::kNextBtn).IsEnabled());
-  EXPECT_TRUE(Control(wz::kExitBtn).IsEnabled());
-
-  ExitSetup(language);
 }
 
 INSTANTIATE_TEST_SUITE_P(Language, WizardWalk,

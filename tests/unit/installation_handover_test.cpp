@@ -90,6 +90,29 @@ TEST_F(HandOverTest, OnlyAFinishedInstallationLeadsToTheFinishPage) {
   }
 }
 
+// An error raised midway (a record that cannot be written, say) ends the click there; the
+// framework shows it. Exit is then the way out, through its not-completed question.
+TEST_F(HandOverTest, AfterAnErrorMidwayExitLeadsOut) {
+  installation.work = [](InstallationView& view,
+                         std::unique_ptr<InstalledFiles>& /*list*/) -> InstallationOutcome {
+    view.ShowProgressView();
+    throw platform::OsError(5, u"Access is denied.");
+  };
+  fakes::FakeForm& view = Open();
+  EXPECT_THROW(form->OnClick(kNextBtn), platform::OsError);
+  EXPECT_EQ(form->Step(), WizardStep::kOptions);
+  EXPECT_TRUE(view.IsEnabled(kExitBtn));
+  EXPECT_FALSE(view.IsEnabled(kNextBtn));
+  EXPECT_FALSE(view.IsVisible(kOptPanel));
+  // The window still refuses the close box; Exit asks, and Yes ends setup.
+  EXPECT_FALSE(form->OnCloseQuery());
+  boxes.answer = platform::kIdYes;
+  form->OnClick(kExitBtn);
+  ASSERT_EQ(boxes.shown.size(), 1U);
+  EXPECT_EQ(boxes.shown[0], NotCompletedQuestion(view.Handle(), lib::Language::kEnglish));
+  EXPECT_TRUE(application.terminated);
+}
+
 // A form that notes every change of visibility and enabled state in the order it came.
 class JournalingForm : public fakes::FakeForm {
  public:

@@ -4,15 +4,26 @@
 
 #include <vector>
 
+#include "platform/win32/last_error.h"
+#include "platform/win32/scoped_handles.h"
 #include "platform/win32/wide_text.h"
 
 namespace kelvora::platform::win32 {
 namespace {
 
+struct RegistryKeyTraits {
+  static HKEY Invalid() { return nullptr; }
+  static void Close(HKEY key) { RegCloseKey(key); }
+};
+using UniqueRegistryKey = Scoped<HKEY, RegistryKeyTraits>;
+
 class Key final : public RegistryKey {
  public:
-  explicit Key(HKEY key) : key_(key) {}
-  ~Key() override { RegCloseKey(key_); }
+  Key(UniqueRegistryKey key, bool changed) : key_(std::move(key)), changed_(changed) {}
+  // Flushed before key_ closes it.
+  ~Key() override {
+    if (changed_) RegFlushKey(key_.Get());
+  }
   Key(const Key&) = delete;
   Key& operator=(const Key&) = delete;
 
@@ -22,7 +33,7 @@ class Key final : public RegistryKey {
     for (;;) {
       DWORD type = 0;
       DWORD bytes = static_cast<DWORD>(buffer.size() * sizeof(wchar_t));
-      const LONG result = RegQueryValueExW(key_, valueName.c_str(), nullptr, &type,
+      const LONG result = RegQueryValueExW(key_.Get(), valueName.c_str(), nullptr, &type,
                                            reinterpret_cast<BYTE*>(buffer.data()), &bytes);
       if (result == ERROR_MORE_DATA) {
         buffer.resize(bytes / sizeof(wchar_t) + 1);
@@ -36,9 +47,43 @@ class Key final : public RegistryKey {
     }
   }
 
+  void WriteString(const std::u16string& name, const std::u16string& value) override {
+    const std::wstring data = Wide(value);
+    // The terminating NUL is stored with the string, as readers of REG_SZ expect.
+    const LONG result = RegSetValueExW(key_.Get(), Wide(name).c_str(), 0, REG_SZ,
+                                       reinterpret_cast<const BYTE*>(data.c_str()),
+                                       static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
+    if (result != ERROR_SUCCESS) RaiseOsError(static_cast<std::uint32_t>(result));
+    changed_ = true;
+  }
+
+  std::unique_ptr<RegistryKey> CreateSubkey(const std::u16string& name) override;
+
  private:
-  HKEY key_;
+  UniqueRegistryKey key_;
+  bool changed_;
 };
+
+// Opens `path` below `parent`, creating every missing key on the way; raises OsError when it
+// cannot. `created` tells whether the last key was new.
+std::unique_ptr<RegistryKey> OpenCreating(HKEY parent, const std::u16string& path, bool& created) {
+  HKEY key = nullptr;
+  DWORD disposition = 0;
+  const LONG result =
+      RegCreateKeyExW(parent, Wide(path).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                      KEY_ALL_ACCESS, nullptr, &key, &disposition);
+  if (result != ERROR_SUCCESS) RaiseOsError(static_cast<std::uint32_t>(result));
+  created = disposition == REG_CREATED_NEW_KEY;
+  return std::make_unique<Key>(UniqueRegistryKey(key), created);
+}
+
+std::unique_ptr<RegistryKey> Key::CreateSubkey(const std::u16string& name) {
+  bool created = false;
+  std::unique_ptr<RegistryKey> subkey = OpenCreating(key_.Get(), name, created);
+  // A new subkey changes this key too.
+  changed_ = changed_ || created;
+  return subkey;
+}
 
 }  // namespace
 
@@ -48,7 +93,12 @@ std::unique_ptr<RegistryKey> Win32Registry::OpenLocalMachineKey(const std::u16st
       ERROR_SUCCESS) {
     return nullptr;
   }
-  return std::make_unique<Key>(key);
+  return std::make_unique<Key>(UniqueRegistryKey(key), false);
+}
+
+std::unique_ptr<RegistryKey> Win32Registry::CreateLocalMachineKey(const std::u16string& path) {
+  bool created = false;
+  return OpenCreating(HKEY_LOCAL_MACHINE, path, created);
 }
 
 }  // namespace kelvora::platform::win32

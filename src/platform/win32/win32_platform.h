@@ -12,6 +12,7 @@
 #include "platform/win32/ini_files_win32.h"
 #include "platform/win32/message_boxes_win32.h"
 #include "platform/win32/process_list_win32.h"
+#include "platform/win32/rar_archive_win32.h"
 #include "platform/win32/program_launcher_win32.h"
 #include "platform/win32/registry_win32.h"
 #include "platform/win32/security_win32.h"
@@ -53,6 +54,7 @@ struct Win32Platform {
   Win32ShellStarter shellStarter;
   Win32DllLoader dlls;
   Win32Sleeper sleeper;
+  Win32ArchiveFactory archives;
   Win32Application application;
 };
 

@@ -3,6 +3,7 @@
 // A form kept as data: each control's state starts as its spec says and changes as the code
 // under test asks, so tests read the page exactly as a user would see it.
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -134,27 +135,73 @@ class FakeGuiApplication : public platform::Application {
   bool terminated = false;
 };
 
-// Registry keys under HKEY_LOCAL_MACHINE as path -> (value name -> string).
+// Registry keys under HKEY_LOCAL_MACHINE as path -> (value name -> string). Every step is
+// noted in `calls`: "open <path>" (without creating), "create <path>", "write <path>|<name>",
+// "flush <path>", "close <path>"; keys held open are counted.
 class FakeRegistry : public platform::Registry {
  public:
   std::map<std::u16string, std::map<std::u16string, std::u16string>> keys;
+  // Keys that can be neither opened nor created, as under a denying security descriptor.
+  std::set<std::u16string> denied;
+  // Value names whose writing fails.
+  std::set<std::u16string> failingValues;
+  std::vector<std::u16string> calls;
+  int openKeys = 0;
+
   std::unique_ptr<platform::RegistryKey> OpenLocalMachineKey(const std::u16string& path) override {
-    const auto it = keys.find(path);
-    if (it == keys.end()) return nullptr;
-    return std::make_unique<Key>(it->second);
+    calls.push_back(u"open " + path);
+    if (denied.contains(path) || !keys.contains(path)) return nullptr;
+    return std::make_unique<Key>(*this, path, false);
+  }
+  std::unique_ptr<platform::RegistryKey> CreateLocalMachineKey(
+      const std::u16string& path) override {
+    calls.push_back(u"create " + path);
+    if (denied.contains(path)) throw platform::OsError(5, u"Access is denied.");
+    // Missing keys above it are made too, as the system does.
+    for (std::size_t at = path.find(u'\\'); at != std::u16string::npos;
+         at = path.find(u'\\', at + 1)) {
+      keys.try_emplace(path.substr(0, at));
+    }
+    const bool created = keys.try_emplace(path).second;
+    return std::make_unique<Key>(*this, path, created);
   }
 
  private:
   class Key : public platform::RegistryKey {
    public:
-    explicit Key(std::map<std::u16string, std::u16string> values) : values_(std::move(values)) {}
+    Key(FakeRegistry& owner, std::u16string path, bool changed)
+        : owner_(owner), path_(std::move(path)), changed_(changed) {
+      ++owner_.openKeys;
+    }
+    ~Key() override {
+      if (changed_) owner_.calls.push_back(u"flush " + path_);
+      owner_.calls.push_back(u"close " + path_);
+      --owner_.openKeys;
+    }
+    Key(const Key&) = delete;
+    Key& operator=(const Key&) = delete;
     std::u16string ReadString(const std::u16string& name) const override {
-      const auto it = values_.find(name);
-      return it == values_.end() ? std::u16string() : it->second;
+      const auto& values = owner_.keys[path_];
+      const auto it = values.find(name);
+      return it == values.end() ? std::u16string() : it->second;
+    }
+    void WriteString(const std::u16string& name, const std::u16string& value) override {
+      owner_.calls.push_back(u"write " + path_ + u"|" + name);
+      if (owner_.failingValues.contains(name)) throw platform::OsError(5, u"Access is denied.");
+      owner_.keys[path_][name] = value;
+      changed_ = true;
+    }
+    std::unique_ptr<platform::RegistryKey> CreateSubkey(const std::u16string& name) override {
+      const bool existed = owner_.keys.contains(path_ + u"\\" + name);
+      auto subkey = owner_.CreateLocalMachineKey(path_ + u"\\" + name);
+      changed_ = changed_ || !existed;
+      return subkey;
     }
 
    private:
-    std::map<std::u16string, std::u16string> values_;
+    FakeRegistry& owner_;
+    std::u16string path_;
+    bool changed_;
   };
 };
 

@@ -147,6 +147,7 @@ class FakeProcessList : public platform::ProcessList {
 };
 
 // An INI file as the system's reader sees it: sections and keys without regard to case.
+// Writes land in `values` too, and are noted in order in `writes`.
 class FakeIniFiles : public platform::IniFiles {
  public:
   explicit FakeIniFiles(Journal& journal) : journal_(journal) {}
@@ -159,10 +160,22 @@ class FakeIniFiles : public platform::IniFiles {
     values[lib::AsciiUpper(section + u"/" + key)] = value;
   }
 
+  struct Write {
+    std::u16string path, section, key, value;
+    bool operator==(const Write&) const = default;
+  };
+  std::vector<Write> writes;
+  int openWriters = 0;
+  // Key names whose writing fails as a file that may not be written does.
+  std::set<std::u16string> failingKeys;
+
   std::unique_ptr<platform::IniReader> OpenForReading(const std::u16string& path) override {
     journal_.push_back("config read");
     openedPath = path;
     return std::make_unique<Reader>(*this);
+  }
+  std::unique_ptr<platform::IniWriter> OpenForWriting(const std::u16string& path) override {
+    return std::make_unique<Writer>(*this, path);
   }
 
  private:
@@ -179,6 +192,25 @@ class FakeIniFiles : public platform::IniFiles {
 
    private:
     FakeIniFiles& owner_;
+  };
+  class Writer : public platform::IniWriter {
+   public:
+    Writer(FakeIniFiles& owner, std::u16string path) : owner_(owner), path_(std::move(path)) {
+      ++owner_.openWriters;
+    }
+    ~Writer() override { --owner_.openWriters; }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+    void WriteString(const std::u16string& section, const std::u16string& key,
+                     const std::u16string& value) override {
+      if (owner_.failingKeys.contains(key)) throw platform::OsError(5, u"Access is denied.");
+      owner_.writes.push_back({path_, section, key, value});
+      owner_.Set(section, key, value);
+    }
+
+   private:
+    FakeIniFiles& owner_;
+    std::u16string path_;
   };
   Journal& journal_;
 };

@@ -1,0 +1,78 @@
+#include "install/shortcuts.h"
+
+#include <array>
+#include <string>
+
+#include "lib/shell_folders.h"
+
+namespace kelvora::install {
+namespace {
+
+namespace csidl = platform::csidl;
+
+// The uninstaller's and the help's links carry Persian names in both interface languages.
+constexpr char16_t kUninstallerLink[] = u"\\\u0628\u0627\u0632 \u0646\u0635\u0628.lnk";
+constexpr char16_t kHelpLink[] = u"\\\u0631\u0627\u0647\u0646\u0645\u0627.lnk";
+
+// Entries of the installed-files list. Built by appending: GCC 12 warns falsely (-Wrestrict)
+// on a literal followed by a temporary string.
+std::u16string FileEntry(const std::u16string& path) {
+  std::u16string entry(u"/");
+  entry += path;
+  return entry;
+}
+std::u16string FolderEntry(const std::u16string& path) {
+  std::u16string entry(u"\\");
+  entry += path;
+  return entry;
+}
+
+struct Link {
+  std::u16string file;  // the link file's name, from its leading backslash
+  std::u16string target;
+};
+
+void CreateDesktopShortcut(const InstallationRequest& request, platform::Shell& shell,
+                           InstalledFiles& installedFiles) {
+  const std::u16string file = u"\\" + request.linkName + u".lnk";
+  lib::CreateShortcut(shell, request.installDir + request.linkExe, u"", u"", file, true);
+  // The user's own desktop is listed too, although the link went to the all-users desktop
+  // only: the record of the installation names both places a desktop link may be.
+  installedFiles.Add(
+      FileEntry(lib::GetSpecialFolder(shell, csidl::kCommonDesktopDirectory) + file));
+  installedFiles.Add(FileEntry(lib::GetSpecialFolder(shell, csidl::kDesktopDirectory) + file));
+}
+
+void CreateProgramGroup(const InstallationRequest& request, platform::Shell& shell,
+                        platform::FileSystem& files, InstalledFiles& installedFiles) {
+  const std::u16string makerFolder =
+      lib::GetSpecialFolder(shell, csidl::kPrograms) + u"\\Marvestel";
+  const std::u16string group = makerFolder + u"\\" + request.appName;
+  // One level at a time, outcomes not examined: when a folder cannot be made, the links below
+  // it are not written and the installation goes on.
+  if (!files.DirectoryExists(makerFolder)) files.CreateFolder(makerFolder);
+  if (!files.DirectoryExists(group)) files.CreateFolder(group);
+
+  const std::array<Link, 3> links = {{
+      {u"\\" + request.linkName + u".lnk", request.installDir + request.linkExe},
+      {kUninstallerLink, request.installDir + u"UnInst.exe"},
+      {kHelpLink, request.installDir + u"Help\\Help.htm"},
+  }};
+  for (const Link& link : links) {
+    lib::CreateShortcut(shell, link.target, u"", u"", group + link.file, false);
+  }
+
+  installedFiles.Add(FolderEntry(makerFolder));
+  installedFiles.Add(FolderEntry(group));
+  for (const Link& link : links) installedFiles.Add(FileEntry(group + link.file));
+}
+
+}  // namespace
+
+void CreateShortcuts(const InstallationRequest& request, platform::Shell& shell,
+                     platform::FileSystem& files, InstalledFiles& installedFiles) {
+  if (request.desktopShortcut) CreateDesktopShortcut(request, shell, installedFiles);
+  if (request.programGroup) CreateProgramGroup(request, shell, files, installedFiles);
+}
+
+}  // namespace kelvora::install
