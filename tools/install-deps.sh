@@ -14,7 +14,7 @@ PACKAGES=(
   xvfb x11-utils imagemagick
   rar unrar
   dpkg-dev
-  clang-format clang-tidy
+  clang-format clang-tidy clang-14 libclang-rt-14-dev
   python3 python3-pil libraqm0
 )
 

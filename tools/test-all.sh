@@ -13,6 +13,10 @@ cmake --build --preset native
 bash tools/lint.sh
 ctest --preset native
 
+# The portable parsers and rules under libFuzzer, a short fixed time each on the seed corpus.
+echo "== fuzzing (clang, ASan, UBSan)"
+bash tools/fuzz.sh 10
+
 # The 32-bit product: setup.exe, the sample, the 32-bit unrar.dll (cached after its first build)
 # and the payload. Nothing 32-bit can run here; objdump checks that every PE file is i386.
 echo "== i686 build and its payload"
