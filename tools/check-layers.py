@@ -19,8 +19,9 @@ ALLOWED = {
     "install": ["platform", "lib"],
     "startup": ["platform", "lib"],
     "wizard": ["platform", "lib", "install"],
+    "uninstall": ["platform", "lib", "install"],
     "platform/win32": ["platform"],
-    "app": ["platform", "lib", "install", "startup", "wizard", "platform/win32"],
+    "app": ["platform", "lib", "install", "startup", "wizard", "uninstall", "platform/win32"],
 }
 
 # Headers outside the layers that any layer may include: the resource ids, shared with the .rc.

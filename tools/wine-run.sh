@@ -29,8 +29,9 @@ done
 mkdir -p "$(dirname "$prefix")"
 prefix=$(cd "$(dirname "$prefix")" && pwd)/$(basename "$prefix")
 export WINEPREFIX=$prefix WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all}
-# No Mono or Gecko installers: the program needs neither.
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+# No Mono or Gecko installers: the program needs neither. No menu builder: it would copy every
+# link an installation makes in the prefix into the host's own menus.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe=d}
 WINE=$(command -v wine64 || command -v wine)
 [ -x /usr/lib/wine/wine64 ] && WINE=/usr/lib/wine/wine64
 WINESERVER=$(command -v wineserver)

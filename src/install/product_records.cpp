@@ -11,8 +11,6 @@ namespace {
 
 namespace csidl = platform::csidl;
 
-constexpr char16_t kMakerKeyPath[] = u"Software\\Marvestel";
-
 // The product reads these back. "Start" names the group under the all-users start menu, and
 // the two desktop values name the link after AppName, whatever the links were actually made
 // as: the product's own convention, kept as it is.

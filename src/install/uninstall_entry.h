@@ -14,6 +14,12 @@ inline std::u16string UninstallKeyPath(const std::u16string& appName) {
   return std::u16string(kUninstallKeysPath) + u"\\" + appName;
 }
 
+// The maker's key under HKEY_LOCAL_MACHINE\Software: one value per product of the maker, named
+// after the product, holding its installation folder.
+inline constexpr char16_t kMakerKeyParent[] = u"Software";
+inline constexpr char16_t kMakerKeyName[] = u"Marvestel";
+inline constexpr char16_t kMakerKeyPath[] = u"Software\\Marvestel";
+
 // The entry's values, all strings.
 inline constexpr char16_t kDisplayNameValue[] = u"DisplayName";
 inline constexpr char16_t kUninstallStringValue[] = u"UninstallString";

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kelvora::platform {
 
@@ -20,6 +21,17 @@ class RegistryKey {
   // existing subkey is opened unchanged. Raises OsError with the system's text when it can be
   // neither opened nor created.
   virtual std::unique_ptr<RegistryKey> CreateSubkey(const std::u16string& name) = 0;
+
+  // The names of the subkeys directly below this key; empty when it has none or they cannot
+  // be listed.
+  virtual std::vector<std::u16string> SubkeyNames() const = 0;
+  // True when the key holds neither a value nor a subkey.
+  virtual bool IsEmpty() const = 0;
+  // Each answers whether what it names is gone afterwards (also when it was never there).
+  // Deletes one value of this key.
+  virtual bool DeleteValue(const std::u16string& name) = 0;
+  // Deletes the subkey `name` with its values; a subkey that has subkeys of its own stays.
+  virtual bool DeleteSubkey(const std::u16string& name) = 0;
 };
 
 // Keys under HKEY_LOCAL_MACHINE.

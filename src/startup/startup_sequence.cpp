@@ -6,6 +6,7 @@
 #include "lib/application_title.h"
 #include "lib/path_text.h"
 #include "lib/process_running.h"
+#include "lib/product_programs.h"
 #include "platform/os_error.h"
 #include "startup/instance_guard.h"
 #include "startup/setup_config.h"
@@ -18,9 +19,6 @@ namespace {
 constexpr std::array<const char16_t*, 10> kPayloadFiles = {
     u"KData.pak", u"unrar.dll", u"KCore.pak", u"CompMod.pak", u"GdiPlus.dll",
     u"setup.ini", u"Farsi.exe", u"la_fa.txt", u"la_en.txt",   u"msvcr71.dll"};
-
-constexpr std::array<const char16_t*, 4> kProductExecutables = {u"Vantrel.exe", u"Wendal.exe",
-                                                                u"Gorsath.exe", u"Ostrum.exe"};
 
 class StartupSequence {
  public:
@@ -64,7 +62,7 @@ class StartupSequence {
 
   void TestRunningProduct() {
     const bool running = std::any_of(
-        kProductExecutables.begin(), kProductExecutables.end(),
+        lib::kProductExecutables.begin(), lib::kProductExecutables.end(),
         [this](const char16_t* name) { return lib::IsProcessRunning(name, s_.processes); });
     if (!running) return;
     if (!state_.AbortSetup) s_.boxes.Show(RunningProductMessage(s_.application.Handle()));

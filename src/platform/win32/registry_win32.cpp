@@ -59,6 +59,41 @@ class Key final : public RegistryKey {
 
   std::unique_ptr<RegistryKey> CreateSubkey(const std::u16string& name) override;
 
+  std::vector<std::u16string> SubkeyNames() const override {
+    std::vector<std::u16string> names;
+    // Registry key names are at most 255 characters.
+    std::vector<wchar_t> buffer(256);
+    for (DWORD index = 0;; ++index) {
+      DWORD length = static_cast<DWORD>(buffer.size());
+      if (RegEnumKeyExW(key_.Get(), index, buffer.data(), &length, nullptr, nullptr, nullptr,
+                        nullptr) != ERROR_SUCCESS) {
+        return names;
+      }
+      names.push_back(FromWide(std::wstring_view(buffer.data(), length)));
+    }
+  }
+
+  bool IsEmpty() const override {
+    DWORD subkeys = 0;
+    DWORD values = 0;
+    return RegQueryInfoKeyW(key_.Get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr,
+                            &values, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
+           subkeys == 0 && values == 0;
+  }
+
+  bool DeleteValue(const std::u16string& name) override {
+    const LONG result = RegDeleteValueW(key_.Get(), Wide(name).c_str());
+    if (result == ERROR_SUCCESS) changed_ = true;
+    return result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND;
+  }
+
+  // RegDeleteKeyW refuses a key with subkeys, which is what keeps another product's keys.
+  bool DeleteSubkey(const std::u16string& name) override {
+    const LONG result = RegDeleteKeyW(key_.Get(), Wide(name).c_str());
+    if (result == ERROR_SUCCESS) changed_ = true;
+    return result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND;
+  }
+
  private:
   UniqueRegistryKey key_;
   bool changed_;

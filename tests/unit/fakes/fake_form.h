@@ -197,6 +197,33 @@ class FakeRegistry : public platform::Registry {
       changed_ = changed_ || !existed;
       return subkey;
     }
+    std::vector<std::u16string> SubkeyNames() const override {
+      std::vector<std::u16string> names;
+      const std::u16string prefix = path_ + u"\\";
+      for (const auto& [path, values] : owner_.keys) {
+        if (path.starts_with(prefix) && path.find(u'\\', prefix.size()) == std::u16string::npos) {
+          names.push_back(path.substr(prefix.size()));
+        }
+      }
+      return names;
+    }
+    bool IsEmpty() const override { return owner_.keys[path_].empty() && SubkeyNames().empty(); }
+    bool DeleteValue(const std::u16string& name) override {
+      owner_.calls.push_back(u"delete " + path_ + u"|" + name);
+      if (owner_.failingValues.contains(name)) return false;
+      changed_ = owner_.keys[path_].erase(name) == 1 || changed_;
+      return true;
+    }
+    // Deleted with its values; one with subkeys stays, as the system keeps it.
+    bool DeleteSubkey(const std::u16string& name) override {
+      const std::u16string path = path_ + u"\\" + name;
+      owner_.calls.push_back(u"delete key " + path);
+      if (owner_.denied.contains(path)) return false;
+      const auto below = owner_.keys.lower_bound(path + u"\\");
+      if (below != owner_.keys.end() && below->first.starts_with(path + u"\\")) return false;
+      changed_ = owner_.keys.erase(path) == 1 || changed_;
+      return true;
+    }
 
    private:
     FakeRegistry& owner_;
