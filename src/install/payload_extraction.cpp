@@ -68,21 +68,38 @@ void PayloadExtraction::OnReplace(const platform::ArchiveReplaceData& /*existing
   action = platform::ArchiveReplaceAction::kOverwrite;
 }
 
-// Every unpacked file is listed under the installation folder and under the system folder,
-// whichever it went to, with the installation folder's subfolder that holds it.
 void PayloadExtraction::OnProgress(const std::u16string& fileName, std::int64_t archiveBytesTotal,
                                    std::int64_t archiveBytesDone, std::int64_t fileBytesTotal,
                                    std::int64_t fileBytesDone) {
-  InstalledFiles& list = s_.installedFiles;
-  for (const std::u16string& entry :
-       {u"/" + place_.installDir + fileName, u"/" + place_.systemDir + fileName,
-        FolderEntry(place_.installDir + fileName)}) {
-    if (!list.IndexOf(entry)) list.Add(entry);
+  // A large file comes in many blocks: its entries are made once, with its first block.
+  if (fileName != lastFileListed_) {
+    ListUnpackedFile(fileName);
+    lastFileListed_ = fileName;
   }
-  s_.view.SetProgress(ProgressBar::kFile, ProgressPercent(fileBytesTotal, fileBytesDone));
-  s_.view.SetProgress(ProgressBar::kMain, ProgressPercent(archiveBytesTotal, archiveBytesDone));
-  s_.view.Repaint();  // both bars, now rather than when the loop comes round
+  // A bar is moved, and the window repainted, only when a position changed: the picture is
+  // the same, and repainting is most of what an event costs.
+  const bool fileMoved =
+      MoveBar(ProgressBar::kFile, fileBar_, ProgressPercent(fileBytesTotal, fileBytesDone));
+  const bool mainMoved =
+      MoveBar(ProgressBar::kMain, mainBar_, ProgressPercent(archiveBytesTotal, archiveBytesDone));
+  if (fileMoved || mainMoved) s_.view.Repaint();  // now rather than when the loop comes round
   s_.view.ProcessMessages();
+}
+
+// Listed under the installation folder and under the system folder, whichever it went to,
+// with the installation folder's subfolder that holds it; the list ignores an entry it holds.
+void PayloadExtraction::ListUnpackedFile(const std::u16string& fileName) {
+  InstalledFiles& list = s_.installedFiles;
+  list.Add(u"/" + place_.installDir + fileName);
+  list.Add(u"/" + place_.systemDir + fileName);
+  list.Add(FolderEntry(place_.installDir + fileName));
+}
+
+bool PayloadExtraction::MoveBar(ProgressBar bar, std::optional<int>& shown, int position) {
+  if (shown == position) return false;
+  s_.view.SetProgress(bar, position);
+  shown = position;
+  return true;
 }
 
 int ProgressPercent(std::int64_t total, std::int64_t done) {

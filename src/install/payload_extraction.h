@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "install/installation.h"
@@ -54,10 +55,17 @@ class PayloadExtraction final : public platform::ArchiveEvents {
 
  private:
   void FailWithInvalidArchive(const std::u16string& tag);
+  void ListUnpackedFile(const std::u16string& fileName);
+  // Moves the bar unless it already shows the position; true when it moved.
+  bool MoveBar(ProgressBar bar, std::optional<int>& shown, int position);
 
   ExtractionServices s_;
   ExtractionPlace place_;
   std::unique_ptr<platform::Archive> component_;
+  std::optional<std::u16string> lastFileListed_;
+  // The positions this extraction last gave the bars; none before its first event.
+  std::optional<int> fileBar_;
+  std::optional<int> mainBar_;
 };
 
 // A bar's position for `done` of `total`: 100 / total * done in floating point, rounded to

@@ -3,12 +3,14 @@
 //   extraction_benchmark.exe ARCHIVE_FOLDER PASSWORD ARCHIVE...
 //
 // For each archive, the time of the installation's own way, the RAR component with the
-// wizard's three event handlers at work (password, overwrite, progress: three look-ups in the
-// installed-files list, two progress bars, a repaint and a message pump per block), against
+// wizard's three event handlers at work (password, overwrite, progress: a file's three entries
+// in the installed-files list with its first block, the two progress bars and a repaint when a
+// position changed, a message pump per block), against
 // a bare loop over the same unrar.dll that lists and extracts the same entries with no work
-// in its callback. Both overwrite the files of an earlier run, as an installation over an
-// existing one does, so the overwrite event is raised for every file. Then the time of one
-// insertion into the installed-files list as it grows to 30,000 entries.
+// in its callback. Each timed run goes into a folder made empty before it (outside the
+// timing), as an installation writes into the folder it has just made; under Wine, writing
+// over existing files is several times slower and would hide the handlers' cost. Then the time
+// of one insertion into the installed-files list as it grows to 30,000 entries.
 #include <windows.h>
 // After <windows.h>, which it needs.
 #include <shellapi.h>
@@ -227,6 +229,12 @@ ComponentRun RunComponent(World& world, const std::wstring& archiveFolder,
   return run;
 }
 
+// The folder, made anew and empty.
+void EmptyFolder(const std::wstring& folder) {
+  test_support::RemoveFolderTree(folder);
+  CreateDirectoryW(folder.c_str(), nullptr);
+}
+
 void BenchmarkArchive(World& world, const UnrarFunctions& library,
                       const std::wstring& archiveFolder, const std::wstring& archiveName,
                       const std::string& password, const std::wstring& work) {
@@ -236,8 +244,7 @@ void BenchmarkArchive(World& world, const UnrarFunctions& library,
   test_support::RemoveFolderTree(bareDir);
   const std::string ansiPath = Narrow(archiveFolder + archiveName);
 
-  // A first, untimed run of each fills the destinations (later runs overwrite) and the
-  // system's file cache.
+  // A first, untimed run of each fills the system's file cache.
   const ComponentRun first =
       RunComponent(world, archiveFolder, archiveName, componentDir, password);
   const BareCounts bare = BareListAndExtract(library, ansiPath, bareDir, password);
@@ -251,6 +258,8 @@ void BenchmarkArchive(World& world, const UnrarFunctions& library,
   std::vector<double> componentTimes;
   ComponentRun last;
   for (int i = 0; i < kRuns; ++i) {
+    EmptyFolder(bareDir);
+    EmptyFolder(componentDir);
     auto start = Clock::now();
     BareListAndExtract(library, ansiPath, bareDir, password);
     bareTimes.push_back(Seconds(Clock::now() - start));
@@ -263,8 +272,8 @@ void BenchmarkArchive(World& world, const UnrarFunctions& library,
   const double bareBest = bareTimes.front();
   const double componentBest = componentTimes.front();
 
-  std::printf("%s: %d entries, %.1f MB unpacked\n", Narrow(archiveName).c_str(), bare.entries,
-              static_cast<double>(bare.bytes) / 1e6);
+  std::printf("%s: %d entries, %.1f MB unpacked, each run into a fresh folder\n",
+              Narrow(archiveName).c_str(), bare.entries, static_cast<double>(bare.bytes) / 1e6);
   std::printf("  bare library loop (list + extract):   best %7.3f s, median %7.3f s\n", bareBest,
               bareTimes[kRuns / 2]);
   std::printf("  component, three handlers at work:    best %7.3f s, median %7.3f s\n",

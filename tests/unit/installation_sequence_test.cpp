@@ -174,15 +174,9 @@ Calls ThroughTheArchives() {
           "copy unrar.dll",
           "open KCore.pak",
           "extract KCore.pak",
-          "file 100",
-          "main 100",
-          "repaint",
-          "pump",
+          "pump",  // both bars already stand at 100
           "open KData.pak",
           "extract KData.pak",
-          "file 100",
-          "main 100",
-          "repaint",
           "pump"};
 }
 

@@ -174,10 +174,21 @@ TEST_F(Extraction, ProgressListsEachFileThreeTimesOnce) {
                                 u"\\C:\\P\\K",
                                 u"\\C:\\P\\K\\Help",
                             }));
-  // Each event moves both bars, then repaints and pumps.
+  // Each event moves the bars whose position changed, repaints when one did, and pumps.
   EXPECT_EQ(view.calls, (std::vector<std::string>{"file 50", "main 33", "repaint", "pump",
                                                   "file 100", "main 67", "repaint", "pump",
-                                                  "file 100", "main 100", "repaint", "pump"}));
+                                                  "main 100", "repaint", "pump"}));
+}
+
+TEST_F(Extraction, AnEventThatMovesNoBarOnlyPumps) {
+  PayloadExtraction extraction = Make();
+  // Many blocks of one large file: 1/1000 of it each time rounds to the same positions.
+  extraction.OnProgress(u"Data\\Big.dat", 100000, 0, 100000, 0);
+  extraction.OnProgress(u"Data\\Big.dat", 100000, 100, 100000, 100);
+  extraction.OnProgress(u"Data\\Big.dat", 100000, 200, 100000, 200);
+  EXPECT_EQ(view.calls,
+            (std::vector<std::string>{"file 0", "main 0", "repaint", "pump", "pump", "pump"}));
+  EXPECT_EQ(list.Count(), 3U);
 }
 
 TEST_F(Extraction, BarPositionsRoundHalvesToEven) {
