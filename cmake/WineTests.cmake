@@ -21,4 +21,4 @@ function(kelvora_wine_test)
 endfunction()
 
 # unrar.dll beside the test programs (target `unrar_dll`).
-include(${PROJECT_SOURCE_DIR}/cmake/UnrarLibrary.cmake)
+include(${PROJECT_SOURCE_DIR}/cmake/RarLibraryBuild.cmake)

@@ -47,7 +47,7 @@ void WriteUninstallEntry(const InstallationRequest& request, platform::Registry&
   const std::unique_ptr<platform::RegistryKey> entry = CreateUninstallKey(request, registry);
   entry->WriteString(kDisplayNameValue, request.appName);
   // Without quotes, as the wizard reads it back to find the folder of an earlier installation.
-  entry->WriteString(kUninstallStringValue, request.installDir + u"UnInst.exe");
+  entry->WriteString(kUninstallStringValue, request.installDir + kUninstallerName);
   entry->WriteString(kDisplayIconValue, request.installDir + request.linkExe);
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "install/uninstall_entry.h"
 #include "lib/shell_folders.h"
 
 namespace kelvora::install {
@@ -55,7 +56,7 @@ void CreateProgramGroup(const InstallationRequest& request, platform::Shell& she
 
   const std::array<Link, 3> links = {{
       {u"\\" + request.linkName + u".lnk", request.installDir + request.linkExe},
-      {kUninstallerLink, request.installDir + u"UnInst.exe"},
+      {kUninstallerLink, request.installDir + kUninstallerName},
       {kHelpLink, request.installDir + u"Help\\Help.htm"},
   }};
   for (const Link& link : links) {

@@ -20,6 +20,10 @@ inline constexpr char16_t kMakerKeyParent[] = u"Software";
 inline constexpr char16_t kMakerKeyName[] = u"Marvestel";
 inline constexpr char16_t kMakerKeyPath[] = u"Software\\Marvestel";
 
+// The product's uninstaller in the installation folder: the uninstall entry names it and the
+// program group links to it.
+inline constexpr char16_t kUninstallerName[] = u"UnInst.exe";
+
 // The entry's values, all strings.
 inline constexpr char16_t kDisplayNameValue[] = u"DisplayName";
 inline constexpr char16_t kUninstallStringValue[] = u"UninstallString";
