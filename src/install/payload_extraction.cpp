@@ -92,7 +92,11 @@ void PayloadExtraction::ListUnpackedFile(const std::u16string& fileName) {
   InstalledFiles& list = s_.installedFiles;
   list.Add(u"/" + place_.installDir + fileName);
   list.Add(u"/" + place_.systemDir + fileName);
-  list.Add(FolderEntry(place_.installDir + fileName));
+  // The files of one folder mostly come one after another: its entry is then held already.
+  std::u16string folder = FolderEntry(place_.installDir + fileName);
+  if (folder == lastFolderListed_) return;
+  list.Add(folder);
+  lastFolderListed_ = std::move(folder);
 }
 
 bool PayloadExtraction::MoveBar(ProgressBar bar, std::optional<int>& shown, int position) {

@@ -62,7 +62,9 @@ class PayloadExtraction final : public platform::ArchiveEvents {
   ExtractionServices s_;
   ExtractionPlace place_;
   std::unique_ptr<platform::Archive> component_;
+  // What this extraction listed last: the entries already held need not be looked up again.
   std::optional<std::u16string> lastFileListed_;
+  std::optional<std::u16string> lastFolderListed_;
   // The positions this extraction last gave the bars; none before its first event.
   std::optional<int> fileBar_;
   std::optional<int> mainBar_;

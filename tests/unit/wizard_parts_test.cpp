@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "fakes/fake_form.h"
-#include "install/installed_files.h"
 #include "wizard/free_megabytes.h"
 #include "wizard/licence_text.h"
 
@@ -86,20 +85,6 @@ TEST(LicenceText, LinesBreakAtCrLfLfAndCr) {
   EXPECT_EQ(SplitLines(u"a\r\n\r\nb\r\n"), (std::vector<std::u16string>{u"a", u"", u"b"}));
   EXPECT_EQ(SplitLines(u"\n\r"), (std::vector<std::u16string>{u"", u""}));
   EXPECT_TRUE(SplitLines(u"").empty());
-}
-
-TEST(InstalledFiles, SortedWithoutDuplicatesKeepingTheFirstSpelling) {
-  const fakes::AsciiCollation collation;
-  install::InstalledFiles list(collation);
-  EXPECT_EQ(list.Count(), 0U);
-  EXPECT_TRUE(list.Add(u"/Kelvora.exe"));
-  EXPECT_TRUE(list.Add(u"\\Data"));
-  EXPECT_TRUE(list.Add(u"/data\\words.db"));
-  EXPECT_FALSE(list.Add(u"/KELVORA.EXE"));
-  EXPECT_EQ(list.Entries(),
-            (std::vector<std::u16string>{u"/data\\words.db", u"/Kelvora.exe", u"\\Data"}));
-  EXPECT_EQ(list.IndexOf(u"/kelvora.exe"), std::optional<std::size_t>(1));
-  EXPECT_EQ(list.IndexOf(u"/missing"), std::nullopt);
 }
 
 }  // namespace

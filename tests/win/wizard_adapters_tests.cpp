@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "install/installed_files.h"
 #include "platform/os_error.h"
 #include "platform/win32/collation_win32.h"
 #include "platform/win32/disk_space_win32.h"
@@ -120,6 +126,96 @@ TEST(Win32Collation, IgnoresLetterCaseAndOrdersLikeTheUser) {
   EXPECT_LT(collation.CompareIgnoringCase(u"/apple", u"/Banana"), 0);
   EXPECT_GT(collation.CompareIgnoringCase(u"/zebra", u"/Apple"), 0);
   EXPECT_EQ(collation.CompareIgnoringCase(u"\u00C9t\u00E9", u"\u00E9T\u00C9"), 0);
+}
+
+// Texts the list meets: paths in both letter cases, Persian names with the zero-width
+// non-joiner and the tatweel the comparison ignores, hyphens and apostrophes, accents, digits.
+const std::vector<std::u16string>& CollationSamples() {
+  static const std::vector<std::u16string> samples = {
+      u"",
+      u"/C:\\Program Files\\Kelvora\\a.txt",
+      u"/c:\\program files\\kelvora\\A.TXT",
+      u"/C:\\Program Files\\Kelvora\\a-b.txt",
+      u"/C:\\Program Files\\Kelvora\\ab.txt",
+      u"/C:\\Program Files\\Kelvora\\a'b.txt",
+      u"/C:\\Program Files\\Kelvora\\a b.txt",
+      u"/C:\\Program Files\\Kelvora\\a_b.txt",
+      u"\\C:\\Program Files\\Kelvora",
+      u"\\C:\\Program Files\\Kelvora\\Data",
+      u"/C:\\windows\\system32\\a.txt",
+      u"/C:\\Program Files\\Kelvora\\File10.txt",
+      u"/C:\\Program Files\\Kelvora\\File9.txt",
+      u"/C:\\Program Files\\Kelvora\\\u00C9t\u00E9.txt",
+      u"/C:\\Program Files\\Kelvora\\ete.txt",
+      u"/C:\\Program Files\\Kelvora\\\u00E9T\u00C9.txt",
+      u"/C:\\\u06A9\u0644\u0648\u0631\u0627\\\u0645\u06CC\u200C\u0631\u0648\u062F.txt",
+      u"/C:\\\u06A9\u0644\u0648\u0631\u0627\\\u0645\u06CC\u0631\u0648\u062F.txt",
+      u"/C:\\\u06A9\u0644\u0648\u0631\u0627\\\u0645\u06CC\u0640\u0631\u0648\u062F.txt",
+      u"/C:\\\u06A9\u0644\u0648\u0631\u0627\\\u0643\u062A\u0627\u0628.txt",
+      u"/C:\\\u06A9\u0644\u0648\u0631\u0627\\\u06A9\u062A\u0627\u0628.txt",
+      u"\u0640",
+      u"\u200C",
+      u"-",
+      u"'",
+  };
+  return samples;
+}
+
+int Sign(int value) { return (value > 0) - (value < 0); }
+
+TEST(Win32Collation, SortKeysOrderTextsAsTheComparisonDoes) {
+  const Win32Collation collation;
+  const auto& samples = CollationSamples();
+  std::vector<std::string> keys;
+  for (const auto& text : samples) keys.push_back(collation.SortKey(text));
+  for (std::size_t a = 0; a < samples.size(); ++a) {
+    for (std::size_t b = 0; b < samples.size(); ++b) {
+      SCOPED_TRACE(testing::Message() << "samples " << a << " and " << b);
+      const int compared = collation.CompareIgnoringCase(samples[a], samples[b]);
+      const int keyed = Sign(keys[a].compare(keys[b]));
+      if (compared != 0) {
+        EXPECT_EQ(keyed, Sign(compared));
+        continue;
+      }
+      // Equal texts: no text different from them has a key between theirs.
+      for (std::size_t c = 0; c < samples.size(); ++c) {
+        if (collation.CompareIgnoringCase(samples[c], samples[a]) == 0) continue;
+        const bool between =
+            (keys[a] < keys[c] && keys[c] < keys[b]) || (keys[b] < keys[c] && keys[c] < keys[a]);
+        EXPECT_FALSE(between) << "sample " << c;
+      }
+    }
+  }
+  const std::u16string longText(5000, u'\u06A9');
+  EXPECT_GT(collation.SortKey(longText).size(), longText.size());
+}
+
+// The installed-files list over the user's collation holds exactly what a plain insertion by
+// the comparison alone would hold, in the same order and with the same first spellings.
+TEST(Win32Collation, TheInstalledFilesListKeepsTheComparisonsOrderAndDuplicateTest) {
+  const Win32Collation collation;
+  std::vector<std::u16string> additions = CollationSamples();
+  for (const auto& text : CollationSamples()) additions.push_back(text + u"\\x");
+  std::mt19937 random(2026);
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    std::shuffle(additions.begin(), additions.end(), random);
+    install::InstalledFiles list(collation);
+    std::vector<std::u16string> plain;
+    for (const auto& text : additions) {
+      const bool held = std::any_of(plain.begin(), plain.end(), [&](const std::u16string& p) {
+        return collation.CompareIgnoringCase(p, text) == 0;
+      });
+      EXPECT_EQ(list.Add(text), !held);
+      if (held) continue;
+      const auto after = std::find_if(plain.begin(), plain.end(), [&](const std::u16string& p) {
+        return collation.CompareIgnoringCase(p, text) > 0;
+      });
+      plain.insert(after, text);
+    }
+    ASSERT_EQ(list.Entries(), plain);
+    for (std::size_t i = 0; i < plain.size(); ++i) EXPECT_EQ(list.IndexOf(plain[i]), i);
+  }
 }
 
 TEST(Win32Registry, ReadsStringValuesOfAnExistingKeyOnly) {

@@ -8,6 +8,7 @@ namespace kelvora::platform::win32 {
 class Win32Collation final : public Collation {
  public:
   int CompareIgnoringCase(std::u16string_view a, std::u16string_view b) const override;
+  std::string SortKey(std::u16string_view text) const override;
 };
 
 }  // namespace kelvora::platform::win32

@@ -300,6 +300,15 @@ class AsciiCollation : public platform::Collation {
     const std::u16string ub = lib::AsciiUpper(b);
     return ua < ub ? -1 : (ua == ub ? 0 : 1);
   }
+  // The upper-case code units, most significant byte first.
+  std::string SortKey(std::u16string_view text) const override {
+    std::string key;
+    for (const char16_t unit : lib::AsciiUpper(text)) {
+      key.push_back(static_cast<char>(unit >> 8));
+      key.push_back(static_cast<char>(unit & 0xFF));
+    }
+    return key;
+  }
 };
 
 }  // namespace kelvora::fakes
