@@ -13,6 +13,10 @@ class SharedView {
   virtual ~SharedView() = default;
   virtual std::int32_t ReadInt32(std::size_t offset) const = 0;
   virtual void WriteInt32(std::size_t offset, std::int32_t value) = 0;
+  // Writes `desired` when the value at `offset` is `expected`, as one step that no other
+  // process's change can come between; answers the value found there (`expected` when written).
+  virtual std::int32_t CompareExchangeInt32(std::size_t offset, std::int32_t expected,
+                                            std::int32_t desired) = 0;
 };
 
 // A named block of shared memory backed by the paging file; the name is closed when the

@@ -42,21 +42,18 @@ bool InstanceGuard::CheckPreviousInstance(std::u16string_view modulePath,
   platform::CreatedSharedMemory created = names_.Create(mappingName_, Layout::kSize);
   created_ = std::move(created.memory);
 
+  std::int32_t admitting = limit;
   if (!created.alreadyExisted) {
     view_ = created_->MapView(Layout::kSize);
-    Admit(window, 1);
-    return false;
+    // A record created anew admits its first copy whatever the limit. A copy started at the
+    // same moment may have opened it meanwhile and been counted first: the count decides.
+    admitting = std::max(limit, 1);
+  } else {
+    opened_ = names_.OpenExisting(mappingName_);
+    if (!opened_) return true;
+    view_ = opened_->MapView(Layout::kSize);
   }
-
-  opened_ = names_.OpenExisting(mappingName_);
-  if (!opened_) return true;
-
-  view_ = opened_->MapView(Layout::kSize);
-  const std::int32_t count = view_->ReadInt32(Layout::kInstanceCountOffset);
-  if (count < limit) {
-    Admit(window, count + 1);
-    return false;
-  }
+  if (TryAdmit(window, admitting)) return false;
 
   // Refused: bring the admitted copy forward. The system may refuse; that is not looked at.
   const platform::WindowHandle other = UnpackWindow(view_->ReadInt32(Layout::kWindowHandleOffset));
@@ -65,16 +62,33 @@ bool InstanceGuard::CheckPreviousInstance(std::u16string_view modulePath,
   return true;
 }
 
-void InstanceGuard::Admit(platform::WindowHandle window, std::int32_t newCount) {
-  view_->WriteInt32(Layout::kWindowHandleOffset, PackWindow(window));
-  view_->WriteInt32(Layout::kInstanceCountOffset, newCount);
-  decrementOnExit_ = true;
+// The test of the count and its update are one step that no other copy can come between:
+// copies started together, each between the other's test and update, would otherwise both be
+// admitted and both open a wizard.
+bool InstanceGuard::TryAdmit(platform::WindowHandle window, std::int32_t limit) {
+  std::int32_t count = view_->ReadInt32(Layout::kInstanceCountOffset);
+  while (count < limit) {
+    const std::int32_t found =
+        view_->CompareExchangeInt32(Layout::kInstanceCountOffset, count, count + 1);
+    if (found == count) {
+      view_->WriteInt32(Layout::kWindowHandleOffset, PackWindow(window));
+      decrementOnExit_ = true;
+      return true;
+    }
+    count = found;
+  }
+  return false;
 }
 
 void InstanceGuard::Release() {
   if (decrementOnExit_ && view_) {
-    view_->WriteInt32(Layout::kInstanceCountOffset,
-                      view_->ReadInt32(Layout::kInstanceCountOffset) - 1);
+    std::int32_t count = view_->ReadInt32(Layout::kInstanceCountOffset);
+    for (;;) {
+      const std::int32_t found =
+          view_->CompareExchangeInt32(Layout::kInstanceCountOffset, count, count - 1);
+      if (found == count) break;
+      count = found;
+    }
   }
   decrementOnExit_ = false;
   view_.reset();

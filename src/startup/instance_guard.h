@@ -41,7 +41,8 @@ class InstanceGuard {
   bool DecrementOnExit() const { return decrementOnExit_; }
 
  private:
-  void Admit(platform::WindowHandle window, std::int32_t newCount);
+  // Counts this copy when the record's count is below `limit`; answers whether it did.
+  bool TryAdmit(platform::WindowHandle window, std::int32_t limit);
 
   platform::SharedMemoryNames& names_;
   platform::WindowActions& windows_;

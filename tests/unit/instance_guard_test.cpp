@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "fakes/fake_platform.h"
 
 namespace kelvora::startup {
@@ -119,6 +121,40 @@ TEST_F(InstanceGuardTest, LimitIsASignedComparisonWithTheCount) {
   // A record created anew admits its first copy whatever the limit.
   auto zeroLimit = Start();
   EXPECT_FALSE(zeroLimit->guard.CheckPreviousInstance(u"C:\\Other\\setup.exe", 0x50, 0));
+}
+
+// Two copies started together: the second copy's whole check runs between two steps of the
+// first one's. Exactly one of them is admitted, and the record names its window.
+TEST(InstanceGuardRace, CopiesStartedTogetherAdmitExactlyOne) {
+  const struct {
+    const char* between;
+    std::function<void()> fakes::SharedMemoryWorld::*hook;
+  } cases[] = {
+      {"the first copy's creation of the record and its count",
+       &fakes::SharedMemoryWorld::onceAfterCreate},
+      {"the first copy's reading of the count and its update",
+       &fakes::SharedMemoryWorld::onceAfterRead},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.between);
+    fakes::SharedMemoryWorld world;
+    fakes::FakeWindowActions windows;
+    fakes::FakeSharedMemoryNames firstNames(world);
+    fakes::FakeSharedMemoryNames secondNames(world);
+    InstanceGuard first(firstNames, windows);
+    InstanceGuard second(secondNames, windows);
+    bool secondRefused = false;
+    world.*c.hook = [&] { secondRefused = second.CheckPreviousInstance(kPath, 0x20, 1); };
+    const bool firstRefused = first.CheckPreviousInstance(kPath, 0x10, 1);
+
+    EXPECT_NE(firstRefused, secondRefused) << "both copies admitted, or neither";
+    EXPECT_NE(first.DecrementOnExit(), second.DecrementOnExit());
+    EXPECT_EQ(world.ReadInt32(kName, Layout::kInstanceCountOffset), 1);
+    EXPECT_EQ(world.ReadInt32(kName, Layout::kWindowHandleOffset), firstRefused ? 0x20 : 0x10);
+    first.Release();
+    second.Release();
+    EXPECT_EQ(world.Find(kName), nullptr) << "the record outlives both copies";
+  }
 }
 
 TEST_F(InstanceGuardTest, ExistingRecordThatCannotBeOpenedRefusesWithoutTouchingWindows) {

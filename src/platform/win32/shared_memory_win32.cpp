@@ -23,6 +23,14 @@ class MappedView final : public SharedView {
   void WriteInt32(std::size_t offset, std::int32_t value) override {
     std::memcpy(At(offset), &value, sizeof(value));
   }
+  std::int32_t CompareExchangeInt32(std::size_t offset, std::int32_t expected,
+                                    std::int32_t desired) override {
+    // The interlocked operation needs a value on its own 4-byte boundary; the view starts on
+    // one (an allocation granularity boundary).
+    if (offset % sizeof(LONG) != 0) RaiseOsError(ERROR_INVALID_PARAMETER);
+    auto* target = reinterpret_cast<volatile LONG*>(At(offset));
+    return InterlockedCompareExchange(target, desired, expected);
+  }
 
  private:
   unsigned char* At(std::size_t offset) const {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lib/path_text.h"
@@ -112,9 +113,12 @@ class FakeFileSystem : public platform::FileSystem {
     if (held.contains(key) || (attributes[key] & 1U) != 0) return false;
     return files.erase(key) == 1;
   }
+  // Upper-cased targets that cannot be written (a full disk, say).
+  std::set<std::u16string> unwritable;
   bool CopyReplacing(const std::u16string& source, const std::u16string& target) override {
     journal_.push_back("copy " + Narrow(lib::ExtractFileName(source)));
     if (!files.contains(lib::AsciiUpper(source))) return false;
+    if (unwritable.contains(lib::AsciiUpper(target))) return false;
     Add(target);
     return true;
   }
@@ -285,6 +289,14 @@ class SharedMemoryWorld {
   bool failCreate = false;
   bool failOpen = false;
   bool failMap = false;
+  // Another copy's steps run once, right after the next creation of a block or the next read
+  // of a view: copies started together, one between two steps of the other.
+  std::function<void()> onceAfterCreate;
+  std::function<void()> onceAfterRead;
+
+  static void RunOnce(std::function<void()>& hook) {
+    if (auto run = std::exchange(hook, nullptr)) run();
+  }
 
   std::shared_ptr<Block> Find(const std::u16string& name) {
     const auto it = blocks.find(name);
@@ -312,7 +324,9 @@ class FakeSharedMemoryNames : public platform::SharedMemoryNames {
       block->bytes.assign(size, 0);
       world_.blocks[name] = block;
     }
-    return {std::make_unique<Memory>(world_, block), existed};
+    platform::CreatedSharedMemory created{std::make_unique<Memory>(world_, block), existed};
+    SharedMemoryWorld::RunOnce(world_.onceAfterCreate);
+    return created;
   }
 
   std::unique_ptr<platform::SharedMemory> OpenExisting(const std::u16string& name) override {
@@ -324,17 +338,27 @@ class FakeSharedMemoryNames : public platform::SharedMemoryNames {
  private:
   class View : public platform::SharedView {
    public:
-    explicit View(std::shared_ptr<SharedMemoryWorld::Block> block) : block_(std::move(block)) {}
+    View(SharedMemoryWorld& world, std::shared_ptr<SharedMemoryWorld::Block> block)
+        : world_(world), block_(std::move(block)) {}
     std::int32_t ReadInt32(std::size_t offset) const override {
       std::int32_t value = 0;
       std::memcpy(&value, block_->bytes.data() + offset, 4);
+      SharedMemoryWorld::RunOnce(world_.onceAfterRead);
       return value;
     }
     void WriteInt32(std::size_t offset, std::int32_t value) override {
       std::memcpy(block_->bytes.data() + offset, &value, 4);
     }
+    std::int32_t CompareExchangeInt32(std::size_t offset, std::int32_t expected,
+                                      std::int32_t desired) override {
+      std::int32_t found = 0;
+      std::memcpy(&found, block_->bytes.data() + offset, 4);
+      if (found == expected) std::memcpy(block_->bytes.data() + offset, &desired, 4);
+      return found;
+    }
 
    private:
+    SharedMemoryWorld& world_;
     std::shared_ptr<SharedMemoryWorld::Block> block_;
   };
 
@@ -344,7 +368,7 @@ class FakeSharedMemoryNames : public platform::SharedMemoryNames {
         : world_(world), block_(std::move(block)) {}
     std::unique_ptr<platform::SharedView> MapView(std::size_t) override {
       if (world_.failMap) throw platform::OsError(8, u"Not enough memory resources.");
-      return std::make_unique<View>(block_);
+      return std::make_unique<View>(world_, block_);
     }
 
    private:
