@@ -12,12 +12,15 @@ endif()
 set(KELVORA_UNRAR_DLL ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/unrar.dll CACHE INTERNAL
   "unrar.dll of this build's width, beside the programs")
 
+# Our own changes to the library's sources, applied after Debian's.
+file(GLOB _unrar_patches CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/archive-library-shims/*.patch)
+
 add_custom_command(
   OUTPUT ${KELVORA_UNRAR_DLL}
   COMMAND bash ${PROJECT_SOURCE_DIR}/tools/build-unrar.sh --width ${_unrar_width}
     > ${CMAKE_BINARY_DIR}/unrar-path.txt
   COMMAND bash -c "cp \"$(tail -n 1 '${CMAKE_BINARY_DIR}/unrar-path.txt')\" '${KELVORA_UNRAR_DLL}'"
-  DEPENDS ${PROJECT_SOURCE_DIR}/tools/build-unrar.sh
+  DEPENDS ${PROJECT_SOURCE_DIR}/tools/build-unrar.sh ${_unrar_patches}
   COMMENT "${_unrar_width}-bit unrar.dll from the cache (built once from Debian's source package)"
   VERBATIM)
 add_custom_target(unrar_dll ALL DEPENDS ${KELVORA_UNRAR_DLL})

@@ -5,10 +5,11 @@
 #
 #   tools/build-unrar.sh [--width 64|32]      (default: 64)
 #
-#   ${KELVORA_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kelvora-setup}/unrar/<version>/<width>/unrar.dll
+#   ${KELVORA_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kelvora-setup}/unrar/<version>-<patches>/<width>/unrar.dll
 #
 # <version> is the Debian source version without its epoch (a ':' cannot
-# appear in a Windows path, and Wine would see this directory). When the dll
+# appear in a Windows path, and Wine would see this directory); <patches> names
+# our own changes to the sources (archive-library-shims/*.patch). When the dll
 # for the current version and width is already cached, nothing is rebuilt.
 # Both widths come from the same sources with the same switches; only the
 # compiler differs (and, on i386, the stdcall names the exports are bound to).
@@ -100,7 +101,11 @@ FULL_VERSION=$(source_version)
 [ -n "$FULL_VERSION" ] ||
   die "apt knows no source package '$SRC_PKG' (needs deb-src with non-free, then apt-get update)"
 VERSION=${FULL_VERSION#*:}
-OUT_DIR="$CACHE/unrar/$VERSION/$WIDTH"
+# Our own changes to the library (archive-library-shims/*.patch, applied after Debian's) are
+# part of the cache key: a dll built without them is never taken for one built with them.
+PATCHES=("$SHIM_DIR"/*.patch)
+PATCH_KEY=$(cat "${PATCHES[@]}" | sha256sum | cut -c 1-8)
+OUT_DIR="$CACHE/unrar/$VERSION-$PATCH_KEY/$WIDTH"
 DLL="$OUT_DIR/unrar.dll"
 
 # check_dll FILE: the machine type of this width and every export callers look up, by its
@@ -130,19 +135,6 @@ if command -v flock >/dev/null 2>&1; then
     printf '%s\n' "$DLL"
     exit 0
   fi
-fi
-
-# Caches from before the width folders kept the 64-bit dll at <version>/unrar.dll: the same
-# sources and switches, so it is taken over rather than built again.
-LEGACY="$CACHE/unrar/$VERSION/unrar.dll"
-if [ "$WIDTH" = 64 ] && [ -s "$LEGACY" ] && check_dll "$LEGACY"; then
-  mkdir -p "$OUT_DIR"
-  [ ! -f "${LEGACY%/*}/license.txt" ] || cp "${LEGACY%/*}/license.txt" "$OUT_DIR/license.txt"
-  cp "$LEGACY" "$DLL.tmp.$$"
-  mv -f "$DLL.tmp.$$" "$DLL"
-  log "took over $LEGACY as $DLL"
-  printf '%s\n' "$DLL"
-  exit 0
 fi
 
 WORK=$(mktemp -d "$CACHE/unrar/.build-XXXXXX")
@@ -202,6 +194,10 @@ if [ "${#debs[@]}" -eq 1 ]; then
     done <"$WORK/debian/patches/series"
   fi
 fi
+for p in "${PATCHES[@]}"; do
+  log "applying ${p##*/}"
+  patch -d "$SRC" -p1 --forward --quiet <"$p" >&2
+done
 
 # mingw ships these headers in lower case; UnRAR includes them as spelled on Windows.
 INC="$WORK/include"

@@ -54,8 +54,8 @@ class Archive {
   // Extracts every entry of the current archive under the destination (a backslash is added
   // when missing), recreating the stored folders when restoreFolders is set. True only when
   // the archive was opened and read and every entry was extracted without error. An entry
-  // whose stored path would land outside the destination is never written and counts as a
-  // failed entry.
+  // whose stored path would land outside the destination, a link, and an entry whose name the
+  // library cut short are never written and count as failed entries.
   virtual bool Extract(const std::u16string& destination, bool restoreFolders) = 0;
 };
 

@@ -29,6 +29,12 @@ std::u16string StoredName(const unrar::HeaderDataEx& header) {
   return FromWide(std::wstring_view(name, wcsnlen(name, std::size(header.FileNameW))));
 }
 
+// The library cuts a longer stored name to its record's size: such an entry cannot be written
+// under its own name.
+bool NameWasCut(const unrar::HeaderDataEx& header) {
+  return wcsnlen(header.FileNameW, std::size(header.FileNameW)) + 1 >= std::size(header.FileNameW);
+}
+
 std::u16string LastComponent(const std::u16string& path) {
   const auto separator = path.find_last_of(u"\\/");
   return separator == std::u16string::npos ? path : path.substr(separator + 1);
@@ -191,8 +197,11 @@ Step RarArchive::ExtractEntry(const UnrarFunctions& f, HANDLE archive,
   const std::u16string stored = StoredName(header);
   const bool isFolder = (header.Flags & unrar::kEntryIsFolder) != 0;
   // Links and file references are refused too: the library would resolve their targets
-  // against its own current folder, not against the destination.
-  if (!StaysInsideDestination(stored) || header.RedirType != 0) return skip(Step::kFailed);
+  // against its own current folder, not against the destination. So is a name cut short,
+  // which would land under another name than the stored one.
+  if (!StaysInsideDestination(stored) || header.RedirType != 0 || NameWasCut(header)) {
+    return skip(Step::kFailed);
+  }
   if (isFolder && !restoreFolders) return skip(Step::kDone);
   const std::u16string target = folder + (restoreFolders ? stored : LastComponent(stored));
   if (!isFolder) {
