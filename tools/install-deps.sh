@@ -12,6 +12,7 @@ PACKAGES=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64
   wine wine64 fonts-wine
   xvfb x11-utils imagemagick
+  mount util-linux
   rar unrar
   dpkg-dev
   clang-format clang-tidy clang-14 libclang-rt-14-dev

@@ -28,19 +28,18 @@ std::u16string DecodeLicenceBytes(std::string_view bytes, const platform::TextFi
 
 std::vector<std::u16string> SplitLines(std::u16string_view text) {
   std::vector<std::u16string> lines;
-  std::u16string current;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i];
-    if (c == u'\r' || c == u'\n') {
-      lines.push_back(std::move(current));
-      current.clear();
-      if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-    } else {
-      current.push_back(c);
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find_first_of(u"\r\n", start);
+    // A last line without a line break still counts; a final break adds no empty line.
+    if (end == std::u16string_view::npos) {
+      lines.emplace_back(text.substr(start));
+      break;
     }
+    lines.emplace_back(text.substr(start, end - start));
+    start = end + 1;
+    if (text[end] == u'\r' && start < text.size() && text[start] == u'\n') ++start;
   }
-  // A last line without a line break still counts; a final break adds no empty line.
-  if (!current.empty()) lines.push_back(std::move(current));
   return lines;
 }
 

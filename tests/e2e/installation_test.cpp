@@ -831,27 +831,109 @@ TEST_F(OlderCaptureComponents, OneHeldOpenWaitsForTheRestartThenSetupCompletes) 
 
 // --- A damaged archive ------------------------------------------------------------------------
 
+// How a scenario damages one archive of its payload copy.
+enum class Damage {
+  kHalfLost,          // cut to half its size
+  kOneByteShort,      // its last byte lost, inside the end of archive block
+  kBytesChanged,      // bytes in its middle changed
+  kZipArchive,        // a zip archive under the name
+  kEntryClimbingOut,  // an archive whose middle entry is stored as "..\Climb.txt"
+};
+
+// The crafted archives beside the test programs (tests/win/make_hostile_archives.py).
+std::string HostileArchive(const wchar_t* name) {
+  const std::wstring path = test_support::ProgramFolder() + L"hostile_archives\\" + name;
+  const std::optional<std::string> bytes = ReadBytes(path);
+  if (!bytes) throw DriverError("cannot read " + Utf8(path), 0);
+  return *bytes;
+}
+
+void DamageArchive(const std::wstring& file, Damage damage) {
+  std::string bytes = ReadBytes(file).value_or("");
+  ASSERT_GT(bytes.size(), 64U) << Utf8(file);
+  switch (damage) {
+    case Damage::kHalfLost:
+      bytes.resize(bytes.size() / 2);
+      break;
+    case Damage::kOneByteShort:
+      bytes.pop_back();
+      break;
+    case Damage::kBytesChanged:
+      for (std::size_t at = bytes.size() / 2; at < bytes.size() / 2 + 4; ++at) {
+        bytes[at] = static_cast<char>(bytes[at] ^ 0x5A);
+      }
+      break;
+    case Damage::kZipArchive:
+      bytes = HostileArchive(L"not_rar.zip");
+      break;
+    case Damage::kEntryClimbingOut:
+      bytes = HostileArchive(L"name_climb.rar");
+      break;
+  }
+  WriteBytes(file, bytes);
+}
+
+const char* NameOf(Damage damage) {
+  switch (damage) {
+    case Damage::kHalfLost:
+      return "HalfLost";
+    case Damage::kOneByteShort:
+      return "OneByteShort";
+    case Damage::kBytesChanged:
+      return "BytesChanged";
+    case Damage::kZipArchive:
+      return "Zip";
+    case Damage::kEntryClimbingOut:
+      return "EntryClimbingOut";
+  }
+  return "?";
+}
+
+struct FindTraits {
+  static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
+  static void Close(HANDLE search) { FindClose(search); }
+};
+using UniqueFind = platform::win32::Scoped<HANDLE, FindTraits>;
+
+// The names directly in a folder (given with its trailing backslash).
+std::set<std::wstring> NamesIn(const std::wstring& folder) {
+  std::set<std::wstring> names;
+  WIN32_FIND_DATAW found = {};
+  const UniqueFind search(FindFirstFileW((folder + L"*").c_str(), &found));
+  if (!search.Valid()) return names;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name != L"." && name != L"..") names.insert(name);
+  } while (FindNextFileW(search.Get(), &found));
+  return names;
+}
+
 struct DamagedArchiveCase {
   const wchar_t* archive;
   const wchar_t* tag;
   Language language;
+  Damage damage;
   // The files that must be in place in the installation folder by then, besides the two copies.
   std::vector<const wchar_t*> completeArchives;
 };
 
 void PrintTo(const DamagedArchiveCase& c, std::ostream* out) {
-  *out << Utf8(c.archive) << " in " << NameOf(c.language);
+  *out << Utf8(c.archive) << " " << NameOf(c.damage) << " in " << NameOf(c.language);
 }
 
 class DamagedArchive : public InstallationTest,
                        public ::testing::WithParamInterface<DamagedArchiveCase> {};
 
-// Half of the archive lost: its box, then setup ends with exit code 0. What came before stays
-// (the capture components, the two copies, the archives before it, part of this one); no
-// link, no record, no list.
+// An archive of the payload damaged: its box, then setup ends with exit code 0. What came
+// before stays (the capture components, the two copies, the archives before it, part of this
+// one); nothing lands outside the installation and system folders; no link, no record, no list.
 TEST_P(DamagedArchive, ShowsItsBoxAndEndsLeavingWhatCameBefore) {
   const DamagedArchiveCase& c = GetParam();
-  payload_.Truncate(c.archive);
+  DamageArchive(payload_.Folder() + c.archive, c.damage);
+  ASSERT_FALSE(HasFailure());
+  const std::wstring programFiles = SpecialFolder(CSIDL_PROGRAM_FILES) + L"\\";
+  const std::set<std::wstring> driveBefore = NamesIn(L"C:\\");
+  std::set<std::wstring> programFilesBefore = NamesIn(programFiles);
   ChildProcess& setup = StartSetup();
   const Window wizard = OpenOptionsPage(setup, c.language);
   ASSERT_FALSE(HasFailure());
@@ -862,13 +944,33 @@ TEST_P(DamagedArchive, ShowsItsBoxAndEndsLeavingWhatCameBefore) {
                      std::wstring(L"invalid-archive-") + c.archive + L"-" + TagOf(c.language));
   EXPECT_EQ(setup.WaitForExit(kStepDeadline), std::optional<DWORD>(0));
 
-  ExpectComponentsRegistered();
-  std::set<std::wstring> complete = {L"Setup.ini", L"unrar.dll"};
+  const bool componentsFailed = std::wstring_view(c.archive) == L"CompMod.pak";
+  if (componentsFailed) {
+    // Nothing of the components was extracted, so nothing was registered or copied.
+    for (const std::wstring& name : kCaptureComponents) {
+      EXPECT_FALSE(Exists(places_.systemDir + name)) << Utf8(name);
+    }
+    for (const auto& [server, clsid] : SampleServers()) {
+      EXPECT_FALSE(MachineString(ClassServerKey(clsid), L"")) << Utf8(server);
+    }
+  } else {
+    ExpectComponentsRegistered();
+  }
+  std::set<std::wstring> complete;
+  if (!componentsFailed) complete = {L"Setup.ini", L"unrar.dll"};
   for (const wchar_t* archive : c.completeArchives) {
     for (const ArchiveEntry& entry : EntriesOf(archive)) complete.insert(entry.path);
   }
   std::set<std::wstring> possible = complete;
-  for (const ArchiveEntry& entry : EntriesOf(c.archive)) possible.insert(entry.path);
+  if (c.damage == Damage::kEntryClimbingOut) {
+    // The entries around the one that climbs out are extracted.
+    complete.insert(L"Before.txt");
+    complete.insert(L"After.txt");
+    possible.insert(L"Before.txt");
+    possible.insert(L"After.txt");
+  } else if (c.damage != Damage::kZipArchive) {
+    for (const ArchiveEntry& entry : EntriesOf(c.archive)) possible.insert(entry.path);
+  }
   const std::set<std::wstring> found = ContentsOf(places_.installDir).files;
   for (const std::wstring& file : complete) {
     EXPECT_TRUE(found.contains(file)) << "missing " << Utf8(file);
@@ -882,15 +984,33 @@ TEST_P(DamagedArchive, ShowsItsBoxAndEndsLeavingWhatCameBefore) {
           << Utf8(entry.path);
     }
   }
+  // Beside the installation folder, nothing new on the drive or in the programs' folder.
+  programFilesBefore.insert(places_.installDir.substr(
+      programFiles.size(), places_.installDir.size() - programFiles.size() - 1));
+  EXPECT_EQ(NamesIn(programFiles), programFilesBefore);
+  EXPECT_EQ(NamesIn(L"C:\\"), driveBefore);
   ExpectNothingRecorded();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Archive, DamagedArchive,
-    ::testing::Values(DamagedArchiveCase{L"KCore.pak", L"(Core)", Language::kEnglish, {}},
-                      DamagedArchiveCase{
-                          L"KData.pak", L"(Data)", Language::kPersian, {L"KCore.pak"}}),
-    [](const auto& info) { return Utf8(std::wstring(info.param.tag).substr(1, 4)); });
+    ::testing::Values(
+        DamagedArchiveCase{L"KCore.pak", L"(Core)", Language::kEnglish, Damage::kHalfLost, {}},
+        DamagedArchiveCase{
+            L"KData.pak", L"(Data)", Language::kPersian, Damage::kHalfLost, {L"KCore.pak"}},
+        // Every entry whole, but the archive does not end as an archive ends.
+        DamagedArchiveCase{
+            L"KData.pak", L"(Data)", Language::kEnglish, Damage::kOneByteShort, {L"KCore.pak"}},
+        DamagedArchiveCase{L"KCore.pak", L"(Core)", Language::kPersian, Damage::kBytesChanged, {}},
+        DamagedArchiveCase{L"CompMod.pak", L"(Comp)", Language::kEnglish, Damage::kZipArchive, {}},
+        DamagedArchiveCase{L"KData.pak",
+                           L"(Data)",
+                           Language::kEnglish,
+                           Damage::kEntryClimbingOut,
+                           {L"KCore.pak"}}),
+    [](const auto& info) {
+      return Utf8(std::wstring(info.param.tag).substr(1, 4)) + NameOf(info.param.damage);
+    });
 
 // --- A registry value that cannot be written --------------------------------------------------
 

@@ -16,6 +16,8 @@ void LayOut(const std::wstring& folder, std::wstring_view name, const PayloadOpt
   if (name == L"setup.ini") {
     test_support::WriteBytes(folder + L"Setup.ini",
                              options.setupIni.value_or(std::string(kUsableSetupIni)));
+  } else if (const auto given = options.contents.find(name); given != options.contents.end()) {
+    test_support::WriteBytes(file, given->second);
   } else if (IsCopiedFromBuild(name)) {
     test_support::CopyFromProgramFolder(name, file);
   } else {
@@ -35,6 +37,7 @@ void RequireKnownNames(const std::vector<std::wstring>& names) {
 
 PayloadFolder::PayloadFolder(const PayloadOptions& options) : folder_(L"kelvora-payload") {
   RequireKnownNames(options.omit);
+  for (const auto& [name, bytes] : options.contents) RequireKnownNames({name});
   test_support::CopyFromProgramFolder(L"setup.exe", SetupExe());
   for (const std::wstring_view name : kPayloadFiles) {
     if (std::find(options.omit.begin(), options.omit.end(), name) == options.omit.end()) {

@@ -3,6 +3,8 @@
 // A payload folder as the distributor ships it: setup.exe with the files it requires beside
 // it, in a fresh temporary folder that goes away with its owner.
 #include <array>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +32,8 @@ struct PayloadOptions {
   std::vector<std::wstring> omit = {};
   // The bytes of Setup.ini; unset: kUsableSetupIni.
   std::optional<std::string> setupIni = {};
+  // The bytes of other payload files, by their name in kPayloadFiles ("la_en.txt", say).
+  std::map<std::wstring, std::string, std::less<>> contents = {};
 };
 
 class PayloadFolder {

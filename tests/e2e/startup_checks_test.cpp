@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cwctype>
 #include <optional>
 #include <string>
@@ -191,6 +192,50 @@ INSTANTIATE_TEST_SUITE_P(
                     .payload = {.setupIni = "[Install]\r\nAppName=Kelvora Dictionary\r\n"
                                             "LinkExe=Kelvora.exe\r\nReqFreeSpace=600\r\n"},
                     .box = kConfigurationBox}),
+    CaseName);
+
+// Bytes of a deterministic noise: the same garbage on every run.
+std::string Noise(std::size_t size) {
+  std::string bytes(size, '\0');
+  std::uint32_t state = 0x4B454C56;
+  for (char& byte : bytes) {
+    state = state * 1664525U + 1013904223U;
+    byte = static_cast<char>(state >> 24);
+  }
+  return bytes;
+}
+
+// A usable Setup.ini as UTF-16 without its byte-order mark: the reader takes it for ANSI text.
+std::string Utf16WithoutMark() {
+  return Utf16FileBytes(
+             u"[Setup]\r\nAppName=Kelvora Dictionary\r\nLinkExe=Kelvora.exe\r\n"
+             u"ReqFreeSpace=600\r\n")
+      .substr(2);
+}
+
+// Files no editor would write: the box when nothing usable comes out of them, and no crash or
+// hang whatever comes.
+INSTANTIATE_TEST_SUITE_P(
+    HostileConfiguration, StartupChecks,
+    ::testing::Values(
+        StartupCase{.name = "AppName_line_of_10_MB",
+                    .payload = {.setupIni = IniWith("AppName=" + std::string(10'000'000, 'K') +
+                                                    "\r\nLinkExe=Kelvora.exe\r\n"
+                                                    "ReqFreeSpace=600\r\n")}},
+        StartupCase{
+            .name = "noise", .payload = {.setupIni = Noise(64 * 1024)}, .box = kConfigurationBox},
+        StartupCase{.name = "UTF16_without_its_mark",
+                    .payload = {.setupIni = Utf16WithoutMark()},
+                    .box = kConfigurationBox},
+        StartupCase{.name = "ReqFreeSpace_beyond_32_bits",
+                    .payload = {.setupIni = IniWith("AppName=Kelvora Dictionary\r\n"
+                                                    "LinkExe=Kelvora.exe\r\n"
+                                                    "ReqFreeSpace=4294967296\r\n")},
+                    .box = kConfigurationBox},
+        StartupCase{.name = "ReqFreeSpace_all_ones_in_hexadecimal",
+                    .payload = {.setupIni = IniWith("AppName=Kelvora Dictionary\r\n"
+                                                    "LinkExe=Kelvora.exe\r\n"
+                                                    "ReqFreeSpace=$FFFFFFFF\r\n")}}),
     CaseName);
 
 // Several faults at once: the first check that fails is the only one that speaks.

@@ -22,6 +22,9 @@ class JournalingArchives : public platform::ArchiveFactory {
  public:
   explicit JournalingArchives(fakes::Journal& journal) : journal_(journal) {}
   std::set<std::string> invalid;  // archive names that fail to extract
+  // Archive names whose first entry is unpacked before the disk is full: the entries after
+  // it fail, the extraction goes on to its end and reports the failure.
+  std::set<std::string> diskFullAfterFirst;
 
   std::unique_ptr<platform::Archive> Create(const platform::ArchiveSettings& /*settings*/,
                                             platform::ArchiveEvents& events) override {
@@ -42,6 +45,10 @@ class JournalingArchives : public platform::ArchiveFactory {
       owner_.journal_.push_back("extract " + name_);
       if (owner_.invalid.contains(name_)) return false;
       const std::u16string entry(name_.begin(), name_.end());
+      if (owner_.diskFullAfterFirst.contains(name_)) {
+        events_.OnProgress(entry + u".first", 20, 10, 10, 10);
+        return false;
+      }
       events_.OnProgress(entry + u".file", 10, 10, 10, 10);
       return true;
     }
@@ -257,6 +264,35 @@ TEST_F(InstallationSequenceTest, EachStopLeavesNoLinksRecordsOrList) {
     EXPECT_FALSE(t.textFiles.files.contains(kFilesList));
     EXPECT_NE(t.list, nullptr);  // not saved, so not released either
   }
+}
+
+// The installation folder's disk fills up during the installation: the two copies fail
+// unnoticed, "KCore.pak" gets its first entry out and fails on the rest. Its box, the end of
+// setup, and nothing after: no "KData.pak", links, records or list.
+TEST_F(InstallationSequenceTest, ADiskThatFillsUpStopsTheRunAtTheArchiveThatFailed) {
+  files.unwritable = {u"C:\\PROGRAM FILES\\KELVORA DICTIONARY\\SETUP.INI",
+                      u"C:\\PROGRAM FILES\\KELVORA DICTIONARY\\UNRAR.DLL"};
+  archives.diskFullAfterFirst.insert("KCore.pak");
+  EXPECT_EQ(Install(), InstallationOutcome::kStopped);
+
+  const Calls tail(journal.end() - 9, journal.end());
+  EXPECT_EQ(tail, (Calls{"copy Setup.ini", "copy unrar.dll", "open KCore.pak", "extract KCore.pak",
+                         "main 50", "repaint", "pump", "box Error", "terminate"}));
+  ASSERT_EQ(boxes.shown.size(), 1U);
+  EXPECT_EQ(boxes.shown[0].text, u"Invalid archive file. (Core)");
+  EXPECT_TRUE(view.terminationRequested);
+  EXPECT_FALSE(files.FileExists(std::u16string(kInstallDir) + u"Setup.ini"));
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "open KData.pak"), 0);
+  EXPECT_FALSE(AnyLinkSaved());
+  EXPECT_FALSE(RecordsWritten());
+  EXPECT_TRUE(registry.calls.empty());
+  EXPECT_FALSE(textFiles.files.contains(kFilesList));
+  // What came out before the disk filled is listed, though the list is never saved.
+  ASSERT_NE(list, nullptr);
+  const std::vector<std::u16string> entries = list->Entries();
+  EXPECT_NE(std::find(entries.begin(), entries.end(),
+                      std::u16string(u"/") + kInstallDir + u"KCore.pak.first"),
+            entries.end());
 }
 
 TEST_F(InstallationSequenceTest, AnErrorWhileWritingRecordsEndsTheRunThere) {

@@ -198,5 +198,129 @@ TEST_P(SetupIniTest, ReadsTheValuesAsTheProgramSeesThem) {
 INSTANTIATE_TEST_SUITE_P(Win32IniFiles, SetupIniTest, ::testing::ValuesIn(kIniCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// --- Files no editor would write --------------------------------------------------------------
+
+// Bytes of a deterministic noise: the same garbage on every run.
+std::string Noise(std::size_t size) {
+  std::string bytes(size, '\0');
+  std::uint32_t state = 0x4B454C56;
+  for (char& byte : bytes) {
+    state = state * 1664525U + 1013904223U;
+    byte = static_cast<char>(state >> 24);
+  }
+  return bytes;
+}
+
+std::string Utf16Bytes(std::u16string_view text, bool bigEndian) {
+  std::string bytes;
+  for (const char16_t c : text) {
+    const auto high = static_cast<char>(c >> 8);
+    const auto low = static_cast<char>(c & 0xFF);
+    bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+  }
+  return bytes;
+}
+
+constexpr char16_t kUsableKeys[] =
+    u"[Setup]\r\nAppName=Kelvora\r\nLinkExe=Vantrel.exe\r\nReqFreeSpace=600\r\n";
+
+struct RawIniCase {
+  const char* name;
+  std::string bytes;
+  std::u16string appName = {};
+  std::int32_t reqFreeSpace = 0;
+  bool usable = false;
+};
+
+void PrintTo(const RawIniCase& c, std::ostream* out) { *out << c.name; }
+
+std::string HugeValueLine(std::size_t length) {
+  return "[Setup]\r\nAppName=" + std::string(length, 'N') +
+         "\r\nLinkExe=Vantrel.exe\r\nReqFreeSpace=600\r\n";
+}
+
+const RawIniCase kRawIniCases[] = {
+    {.name = "ValueLineOf100KB",
+     .bytes = HugeValueLine(100'000),
+     .appName = std::u16string(2047, u'N'),
+     .reqFreeSpace = 600,
+     .usable = true},
+    {.name = "ValueLineOf10MB",
+     .bytes = HugeValueLine(10'000'000),
+     .appName = std::u16string(2047, u'N'),
+     .reqFreeSpace = 600,
+     .usable = true},
+    {.name = "NoiseOnly", .bytes = Noise(64 * 1024)},
+    {.name = "NoiseAfterTheKeys",
+     .bytes = FileBytes(kUsableKeys, Encoding::kAnsi) + "\r\n" + Noise(4096),
+     .appName = u"Kelvora",
+     .reqFreeSpace = 600,
+     .usable = true},
+    {.name = "EmptyFile", .bytes = ""},
+    {.name = "Utf16MarkAlone", .bytes = "\xFF\xFE"},
+    {.name = "Utf16WithMark",
+     .bytes = "\xFF\xFE" + Utf16Bytes(kUsableKeys, false),
+     .appName = u"Kelvora",
+     .reqFreeSpace = 600,
+     .usable = true},
+    {.name = "Utf16BigEndianWithMark",
+     .bytes = "\xFE\xFF" + Utf16Bytes(kUsableKeys, true),
+     .appName = u"Kelvora",
+     .reqFreeSpace = 600,
+     .usable = true},
+    {.name = "Utf16WithoutMark", .bytes = Utf16Bytes(kUsableKeys, false)},
+    {.name = "Utf8WithMarkAndAPersianName",
+     .bytes = "\xEF\xBB\xBF[Setup]\r\nAppName=\xDA\xA9\xD9\x84\r\nLinkExe=V.exe\r\n"
+              "ReqFreeSpace=1\r\n",
+     .appName = u"\u06A9\u0644",
+     .reqFreeSpace = 1,
+     .usable = true},
+    {.name = "NulInsideAValue",
+     .bytes =
+         std::string("[Setup]\r\nAppName=Kel\0vora\r\nLinkExe=V.exe\r\nReqFreeSpace=1\r\n", 58),
+     .appName = u"Kel",
+     .reqFreeSpace = 1,
+     .usable = true},
+    {.name = "ReqFreeSpaceBeyond32Bits",
+     .bytes = "[Setup]\r\nAppName=A\r\nLinkExe=B\r\nReqFreeSpace=4294967296\r\n",
+     .appName = u"A"},
+    {.name = "ReqFreeSpaceAllOnesInHexadecimal",
+     .bytes = "[Setup]\r\nAppName=A\r\nLinkExe=B\r\nReqFreeSpace=$FFFFFFFF\r\n",
+     .appName = u"A",
+     .reqFreeSpace = -1,
+     .usable = true},
+    {.name = "ReqFreeSpaceWithTabsAround",
+     .bytes = "[Setup]\r\nAppName=A\r\nLinkExe=B\r\nReqFreeSpace=\t600\t\r\n",
+     .appName = u"A",
+     .reqFreeSpace = 600,
+     .usable = true},
+    {.name = "LinesEndingInCarriageReturnsOnly",
+     .bytes = "[Setup]\rAppName=A\rLinkExe=B\rReqFreeSpace=600\r",
+     .appName = u"A",
+     .reqFreeSpace = 600,
+     .usable = true},
+};
+
+class HostileSetupIniTest : public ::testing::TestWithParam<RawIniCase> {
+ protected:
+  TempFolder folder_;
+};
+
+// Read as the program reads it: no crash, and the values the rule makes of what came back.
+TEST_P(HostileSetupIniTest, ReadsWhatTheSystemMakesOfIt) {
+  const RawIniCase& c = GetParam();
+  WriteBytes(folder_ / L"Setup.ini", c.bytes);
+  SetupState state;
+  state.SetupDir = FromWide(folder_.Path());
+  platform::win32::Win32IniFiles iniFiles;
+  startup::ReadSetupConfig(iniFiles, state);
+  EXPECT_TRUE(SameText(state.AppName, c.appName)) << "AppName";
+  EXPECT_EQ(state.ReqFreeSpace, c.reqFreeSpace);
+  EXPECT_EQ(startup::IsSetupConfigUsable(state), c.usable);
+}
+
+INSTANTIATE_TEST_SUITE_P(Win32IniFiles, HostileSetupIniTest, ::testing::ValuesIn(kRawIniCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace kelvora::wintest
