@@ -25,6 +25,7 @@ int main() {
        .textFiles = os.textFiles,
        .files = os.files,
        .sleeper = os.sleeper,
+       .clock = os.clock,
        .shell = os.shell,
        .iniFiles = os.iniFiles,
        .registry = os.registry,

@@ -36,7 +36,7 @@ InstallationOutcome InstallationSequence::Run(const InstallationRequest& request
   if (!components.RefreshCaptureComponents()) return InstallationOutcome::kStopped;
 
   PayloadExtraction extraction(
-      {s_.archives, s_.boxes, s_.textFiles, view, list, s_.archivePassword},
+      {s_.archives, s_.boxes, s_.textFiles, view, list, s_.clock, s_.archivePassword},
       {.setupDir = request.setupDir,
        .installDir = installDir,
        .systemDir = systemDir,

@@ -7,6 +7,7 @@
 #include "install/installed_files.h"
 #include "lib/server_registration.h"
 #include "platform/archive.h"
+#include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "platform/message_boxes.h"
@@ -24,6 +25,7 @@ struct InstallationServices {
   platform::TextFiles& textFiles;
   platform::FileSystem& files;
   platform::Sleeper& sleeper;
+  platform::Clock& clock;  // spaces out the message pumps while archives unpack
   platform::Shell& shell;
   platform::IniFiles& iniFiles;
   platform::Registry& registry;

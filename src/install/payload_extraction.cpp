@@ -83,7 +83,18 @@ void PayloadExtraction::OnProgress(const std::u16string& fileName, std::int64_t 
   const bool mainMoved =
       MoveBar(ProgressBar::kMain, mainBar_, ProgressPercent(archiveBytesTotal, archiveBytesDone));
   if (fileMoved || mainMoved) s_.view.Repaint();  // now rather than when the loop comes round
+  PumpWhenDue();
+}
+
+// Asking the system for messages costs about a tenth of a millisecond under Wine even when
+// none are waiting, and an archive of small files raises thousands of events a second: they
+// share one pump per frame. The window still answers within a frame; the bars are painted as
+// they move, not by the pump.
+void PayloadExtraction::PumpWhenDue() {
+  const std::uint64_t now = s_.clock.Milliseconds();
+  if (lastPump_ && now - *lastPump_ < kPumpIntervalMilliseconds) return;
   s_.view.ProcessMessages();
+  lastPump_ = now;
 }
 
 // Listed under the installation folder and under the system folder, whichever it went to,

@@ -9,6 +9,7 @@
 #include "install/installed_files.h"
 #include "lib/interface_language.h"
 #include "platform/archive.h"
+#include "platform/clock.h"
 #include "platform/message_boxes.h"
 #include "platform/text_files.h"
 
@@ -28,7 +29,8 @@ struct ExtractionServices {
   platform::TextFiles& textFiles;  // the ANSI form of the archive's path
   InstallationView& view;          // owner of the failure message, holder of the two bars
   InstalledFiles& installedFiles;
-  std::string archivePassword;  // one password for every archive and every request
+  const platform::Clock& clock;  // spaces out the message pumps
+  std::string archivePassword;   // one password for every archive and every request
 };
 
 // The payload's archives extracted through the archive component, whose three events this
@@ -56,6 +58,8 @@ class PayloadExtraction final : public platform::ArchiveEvents {
  private:
   void FailWithInvalidArchive(const std::u16string& tag);
   void ListUnpackedFile(const std::u16string& fileName);
+  // Lets the window handle its messages when a frame's time has passed since it last did.
+  void PumpWhenDue();
   // Moves the bar unless it already shows the position; true when it moved.
   bool MoveBar(ProgressBar bar, std::optional<int>& shown, int position);
 
@@ -68,7 +72,12 @@ class PayloadExtraction final : public platform::ArchiveEvents {
   // The positions this extraction last gave the bars; none before its first event.
   std::optional<int> fileBar_;
   std::optional<int> mainBar_;
+  // When this extraction last let the window handle its messages; never before its first event.
+  std::optional<std::uint64_t> lastPump_;
 };
+
+// The least time between two message pumps of the progress events: a frame of a 60 Hz screen.
+inline constexpr std::uint64_t kPumpIntervalMilliseconds = 16;
 
 // A bar's position for `done` of `total`: 100 / total * done in floating point, rounded to
 // the nearest integer with halves to even; 0 when the total is 0 or less.

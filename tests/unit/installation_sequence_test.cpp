@@ -115,6 +115,7 @@ class Computer {
                                    .textFiles = textFiles,
                                    .files = files,
                                    .sleeper = sleeper,
+                                   .clock = clock,
                                    .shell = shell,
                                    .iniFiles = iniFiles,
                                    .registry = registry,
@@ -136,6 +137,7 @@ class Computer {
   fakes::FakeTextFiles textFiles;
   fakes::FakeFileSystem files{journal};
   JournalingSleeper sleeper{journal};
+  fakes::FakeClock clock;
   fakes::FakeShell shell;
   fakes::FakeIniFiles iniFiles{journal};
   fakes::FakeRegistry registry;

@@ -62,6 +62,7 @@ class ScriptedArchives : public platform::ArchiveFactory {
 class Extraction : public ::testing::Test {
  protected:
   fakes::FakeInstallationView view;
+  fakes::FakeClock clock;
   fakes::Journal journal;
   ScriptedArchives archives;
   fakes::FakeMessageBoxes boxes{journal};
@@ -76,6 +77,7 @@ class Extraction : public ::testing::Test {
                               .textFiles = textFiles,
                               .view = view,
                               .installedFiles = list,
+                              .clock = clock,
                               .archivePassword = password},
                              {.setupDir = u"C:\\Payload\\",
                               .installDir = u"C:\\P\\K\\",
@@ -140,7 +142,7 @@ TEST_F(Extraction, FailureShowsTheInvalidArchiveMessageAndEndsSetup) {
 
 TEST_F(Extraction, ThePayloadPathGoesToTheComponentInTheAnsiCodePage) {
   PayloadExtraction extraction(
-      {archives, boxes, textFiles, view, list, password},
+      {archives, boxes, textFiles, view, list, clock, password},
       {.setupDir = u"C:\\\u0646\u0635\u0628\\", .installDir = u"C:\\P\\K\\"});
   extraction.ExtractPayloadArchive(u"CompMod.pak", u"C:\\W\\S\\", u"(Comp)");
   EXPECT_EQ(archives.calls.front(), "open C:\\???\\CompMod.pak");
@@ -189,6 +191,30 @@ TEST_F(Extraction, AnEventThatMovesNoBarOnlyPumps) {
   EXPECT_EQ(view.calls,
             (std::vector<std::string>{"file 0", "main 0", "repaint", "pump", "pump", "pump"}));
   EXPECT_EQ(list.Count(), 3U);
+}
+
+TEST_F(Extraction, EventsWithinAFramePumpOnce) {
+  PayloadExtraction extraction = Make();
+  clock.step = 0;
+  const struct {
+    std::uint64_t after;  // milliseconds since the event before
+    bool pumps;
+  } events[] = {
+      {0, true},  // the first event always pumps
+      {0, false}, {kPumpIntervalMilliseconds - 1, false}, {1, true},  // a frame since the last pump
+      {5, false}, {kPumpIntervalMilliseconds, true},      {100, true},
+  };
+  for (std::size_t i = 0; i < std::size(events); ++i) {
+    SCOPED_TRACE(i);
+    clock.now += events[i].after;
+    view.calls.clear();
+    extraction.OnProgress(u"Data\\File" + std::u16string(1, static_cast<char16_t>(u'a' + i)), 100,
+                          10, 10, 10);
+    const bool pumped = !view.calls.empty() && view.calls.back() == "pump";
+    EXPECT_EQ(pumped, events[i].pumps);
+  }
+  // Each event still listed its file, whatever the pump.
+  EXPECT_EQ(list.Count(), 2 * std::size(events) + 1);
 }
 
 TEST_F(Extraction, BarPositionsRoundHalvesToEven) {

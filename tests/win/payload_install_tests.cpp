@@ -19,6 +19,7 @@
 #include "install/payload_extraction.h"
 #include "platform/utf.h"
 #include "platform/win32/application_win32.h"
+#include "platform/win32/clock_win32.h"
 #include "platform/win32/collation_win32.h"
 #include "platform/win32/rar_archive_win32.h"
 #include "platform/win32/scoped_handles.h"
@@ -106,6 +107,7 @@ class SamplePayload : public ::testing::Test {
   RecordingBoxes boxes;
   platform::win32::Win32TextFiles textFiles;
   platform::win32::Win32Collation collation;
+  platform::win32::Win32Clock clock;
   platform::win32::Win32ArchiveFactory archives;
   std::unique_ptr<InstalledFiles> list = std::make_unique<InstalledFiles>(collation);
 
@@ -120,6 +122,7 @@ class SamplePayload : public ::testing::Test {
                               .textFiles = textFiles,
                               .view = view,
                               .installedFiles = *list,
+                              .clock = clock,
                               .archivePassword = platform::Utf16ToUtf8(build::kArchivePassword)},
                              {.setupDir = setupDir,
                               .installDir = installDir,

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/win32/application_win32.h"
+#include "platform/win32/clock_win32.h"
 #include "platform/win32/collation_win32.h"
 #include "platform/win32/com_apartment.h"
 #include "platform/win32/disk_space_win32.h"
@@ -54,6 +55,7 @@ struct Win32Platform {
   Win32ShellStarter shellStarter;
   Win32DllLoader dlls;
   Win32Sleeper sleeper;
+  Win32Clock clock;
   Win32ArchiveFactory archives;
   Win32Application application;
 };

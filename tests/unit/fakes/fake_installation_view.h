@@ -2,13 +2,29 @@
 
 // The wizard window as the installation sees it, kept as data: the bars' positions, and every
 // call in the order it came, so that tests read what the user would have watched.
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "install/installation.h"
+#include "install/payload_extraction.h"
+#include "platform/clock.h"
 
 namespace kelvora::fakes {
+
+// Time for the extraction's pumps: `now` moves by `step` at every reading (a frame by default,
+// so that every progress event pumps) and when a test moves it.
+class FakeClock : public platform::Clock {
+ public:
+  std::uint64_t Milliseconds() const override {
+    const std::uint64_t reading = now;
+    now += step;
+    return reading;
+  }
+  mutable std::uint64_t now = 1000;
+  std::uint64_t step = install::kPumpIntervalMilliseconds;
+};
 
 class FakeInstallationView : public install::InstallationView {
  public:

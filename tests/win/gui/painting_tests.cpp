@@ -149,6 +149,52 @@ TEST_F(PaintingTest, RepaintShowsANewTextAtOnce) {
   EXPECT_TRUE(InkIn(Control(kPlainLabel), {0, 0, 20, 13}, ground_));
 }
 
+// A double-buffered bar moved step by step, forwards and back, composes only the part that
+// changed off-screen: it must look exactly like a bar painted whole at the same position.
+TEST_F(PaintingTest, ABufferedBarMovedByStepsLooksLikeOnePaintedWhole) {
+  enum : int { kStepped = 30, kWhole };
+  gui::FormSpec spec = FormWith(
+      {
+          {.id = kPanel,
+           .kind = Kind::kGradientPanel,
+           .rect = {0, 0, 300, 120},
+           .background = gui::colors::kWhite,
+           .gradientTo = gui::colors::kGray},
+          {.id = kStepped,
+           .parentId = kPanel,
+           .kind = Kind::kProgressBar,
+           .rect = {20, 20, 250, 25},
+           .doubleBuffered = true},
+          {.id = kWhole,
+           .parentId = kPanel,
+           .kind = Kind::kProgressBar,
+           .rect = {20, 70, 250, 25},
+           .doubleBuffered = true},
+      },
+      300, 120);
+  spec.doubleBuffered = true;
+  const std::unique_ptr<gui::Form> bars = Create(spec);
+  bars->Show();
+  Pump();
+  const HWND stepped = Descendant(Window(*bars), kStepped);
+  const HWND whole = Descendant(Window(*bars), kWhole);
+  for (const int position : {1, 30, 31, 60, 59, 20, 100, 0}) {
+    SCOPED_TRACE(position);
+    bars->SetProgress(kStepped, position);
+    bars->Repaint();
+    bars->SetProgress(kWhole, position);
+    RedrawWindow(whole, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    int differing = 0;
+    for (int y = 2; y < 25; y += 5) {
+      for (int x = 0; x < 250; x += 2) {
+        differing += PixelAt(stepped, x, y) != PixelAt(whole, x, y) ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(differing, 0);
+  }
+  ShowWindow(Window(*bars), SW_HIDE);
+}
+
 TEST_F(PaintingTest, APngIsBlendedThroughItsAlphaChannel) {
   const HWND probe = Control(kProbe);
   const COLORREF behind = PanelBehind(kProbe, 0, 0);
