@@ -25,11 +25,13 @@
 #include <string>
 #include <vector>
 
+#include "bare_unrar_loop.h"
 #include "install/installed_files.h"
 #include "install/payload_extraction.h"
 #include "platform/gui.h"
 #include "platform/message_boxes.h"
 #include "platform/win32/application_win32.h"
+#include "platform/win32/clock_win32.h"
 #include "platform/win32/collation_win32.h"
 #include "platform/win32/rar_archive_win32.h"
 #include "platform/win32/rar_library.h"
@@ -47,71 +49,12 @@ using Clock = std::chrono::steady_clock;
 using platform::win32::FromWide;
 using platform::win32::UnrarFunctions;
 using platform::win32::Wide;
-namespace unrar = platform::win32::unrar;
 
-constexpr int kRuns = 3;
+constexpr int kRuns = 6;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 std::string Narrow(const std::wstring& text) { return platform::win32::ToAnsi(FromWide(text)); }
-
-// ---- The bare loop: the library alone, its callback only answering the password.
-
-struct BareCounts {
-  int entries = 0;
-  std::int64_t bytes = 0;
-  bool ok = true;
-};
-
-int CALLBACK BareCallback(UINT message, LPARAM userData, LPARAM p1, LPARAM p2) noexcept {
-  if (message == unrar::kNeedPasswordWide) {
-    const auto* password = reinterpret_cast<const std::string*>(userData);
-    auto* buffer = reinterpret_cast<wchar_t*>(p1);
-    const auto size = std::min<std::size_t>(password->size(), static_cast<std::size_t>(p2) - 1);
-    std::copy_n(password->begin(), size, buffer);
-    buffer[size] = L'\0';
-    return unrar::kContinue;
-  }
-  if ((message == unrar::kChangeVolume || message == unrar::kChangeVolumeWide) &&
-      p2 == unrar::kVolumeAsk) {
-    return unrar::kAbandon;
-  }
-  return message == unrar::kProcessData ? unrar::kContinue : unrar::kNotHandled;
-}
-
-// Lists the archive (as the component's open call does), then extracts every entry to the
-// destination + its stored name.
-BareCounts BareListAndExtract(const UnrarFunctions& f, std::string ansiPath,
-                              const std::wstring& destination, const std::string& password) {
-  BareCounts counts;
-  const auto header = std::make_unique<unrar::HeaderDataEx>();
-  for (const unsigned mode : {unrar::kOpenForListing, unrar::kOpenForExtracting}) {
-    unrar::OpenArchiveDataEx data = {};
-    data.ArcName = ansiPath.data();
-    data.OpenMode = mode;
-    data.Callback = &BareCallback;
-    data.UserData = reinterpret_cast<LPARAM>(&password);
-    const platform::win32::UnrarArchiveHandle archive(f, f.openArchiveEx(&data));
-    if (archive.Get() == nullptr || data.OpenResult != unrar::kSuccess) return {0, 0, false};
-    for (;;) {
-      *header = {};
-      const int read = f.readHeaderEx(archive.Get(), header.get());
-      if (read == unrar::kEndOfArchive) break;
-      if (read != unrar::kSuccess) return {0, 0, false};
-      if (mode == unrar::kOpenForListing) {
-        if (f.processFileW(archive.Get(), unrar::kSkip, nullptr, nullptr) != 0) counts.ok = false;
-        continue;
-      }
-      std::wstring target = destination + header->FileNameW;
-      if (f.processFileW(archive.Get(), unrar::kExtract, nullptr, target.data()) != 0) {
-        counts.ok = false;
-      }
-      ++counts.entries;
-      counts.bytes += static_cast<std::int64_t>(header->UnpSizeHigh) << 32 | header->UnpSize;
-    }
-  }
-  return counts;
-}
 
 // ---- The installation's way: the component with the wizard's handlers.
 
@@ -167,6 +110,47 @@ class CountingFactory final : public platform::ArchiveFactory {
   std::vector<std::unique_ptr<CountingEvents>> counters_;
 };
 
+// The wizard window's view, timing what the handlers ask of it: the bars, the repaint and the
+// message pump, so that the list's share of the handlers' time shows too.
+class TimingView final : public install::InstallationView {
+ public:
+  explicit TimingView(install::InstallationView& target) : target_(target) {}
+  void ShowProgressView() override { target_.ShowProgressView(); }
+  void SetProgress(install::ProgressBar bar, int percent) override {
+    Timed(bars, [&] { target_.SetProgress(bar, percent); });
+  }
+  void Repaint() override {
+    Timed(repaints, [&] { target_.Repaint(); });
+  }
+  void ProcessMessages() override {
+    Timed(pumps, [&] { target_.ProcessMessages(); });
+  }
+  platform::WindowHandle MessageOwner() const override { return target_.MessageOwner(); }
+  void ShowFinishView() override { target_.ShowFinishView(); }
+  void RequestTermination() override { target_.RequestTermination(); }
+
+  struct Share {
+    int calls = 0;
+    Clock::duration time{};
+    Clock::duration longest{};
+  };
+  Share bars;
+  Share repaints;
+  Share pumps;
+
+ private:
+  template <typename Work>
+  static void Timed(Share& share, Work work) {
+    const auto start = Clock::now();
+    work();
+    const Clock::duration took = Clock::now() - start;
+    share.time += took;
+    share.longest = std::max(share.longest, took);
+    ++share.calls;
+  }
+  install::InstallationView& target_;
+};
+
 class PrintingBoxes final : public platform::MessageBoxes {
  public:
   int Show(const platform::MessageBoxRequest& request) override {
@@ -177,18 +161,9 @@ class PrintingBoxes final : public platform::MessageBoxes {
 
 class NoFormEvents final : public platform::gui::FormEvents {};
 
-platform::gui::FormSpec ProgressForm() {
-  using platform::gui::Kind;
-  platform::gui::FormSpec spec;
-  spec.caption = u"Extraction benchmark";
-  spec.clientWidth = 600;
-  spec.clientHeight = 280;
-  spec.controls = {
-      {.id = wizard::kFilePBar, .kind = Kind::kProgressBar, .rect = {25, 160, 550, 25}},
-      {.id = wizard::kMainPBar, .kind = Kind::kProgressBar, .rect = {25, 218, 550, 25}},
-  };
-  return spec;
-}
+// The wizard window itself, switched to its progress view: the bars are painted as the user
+// sees them (double-buffered, in their panel).
+platform::gui::FormSpec ProgressForm() { return wizard::MainFormSpec(u"Extraction benchmark"); }
 
 struct ComponentRun {
   bool ok = false;
@@ -197,12 +172,16 @@ struct ComponentRun {
   int progress = 0;
   double inHandlers = 0;  // seconds
   std::size_t listed = 0;
+  struct {
+    TimingView::Share bars, repaints, pumps;
+  } view;
 };
 
 struct World {
   platform::win32::Win32Application application;
   platform::win32::Win32TextFiles textFiles;
   platform::win32::Win32Collation collation;
+  platform::win32::Win32Clock clock;
   PrintingBoxes boxes;
   NoFormEvents formEvents;
   std::unique_ptr<platform::gui::Form> form;
@@ -213,9 +192,11 @@ ComponentRun RunComponent(World& world, const std::wstring& archiveFolder,
                           const std::string& password) {
   CountingFactory factory;
   install::InstalledFiles installed(world.collation);
-  wizard::InstallationWindowView view(*world.form, world.application);
+  wizard::InstallationWindowView windowView(*world.form, world.application);
+  TimingView view(windowView);
   install::PayloadExtraction extraction(
-      install::ExtractionServices{factory, world.boxes, world.textFiles, view, installed, password},
+      install::ExtractionServices{factory, world.boxes, world.textFiles, view, installed,
+                                  world.clock, password},
       install::ExtractionPlace{FromWide(archiveFolder), FromWide(destination),
                                u"C:\\windows\\system32\\", lib::Language::kEnglish});
   ComponentRun run;
@@ -226,6 +207,7 @@ ComponentRun RunComponent(World& world, const std::wstring& archiveFolder,
   run.progress = factory.Last().progress;
   run.inHandlers = Seconds(factory.Last().inHandlers);
   run.listed = installed.Count();
+  run.view = {view.bars, view.repaints, view.pumps};
   return run;
 }
 
@@ -260,12 +242,25 @@ void BenchmarkArchive(World& world, const UnrarFunctions& library,
   for (int i = 0; i < kRuns; ++i) {
     EmptyFolder(bareDir);
     EmptyFolder(componentDir);
-    auto start = Clock::now();
-    BareListAndExtract(library, ansiPath, bareDir, password);
-    bareTimes.push_back(Seconds(Clock::now() - start));
-    start = Clock::now();
-    last = RunComponent(world, archiveFolder, archiveName, componentDir, password);
-    componentTimes.push_back(Seconds(Clock::now() - start));
+    // Each goes first in every other run: the one that follows pays for the system writing
+    // back what the other has just written.
+    const auto timeBare = [&] {
+      const auto start = Clock::now();
+      BareListAndExtract(library, ansiPath, bareDir, password);
+      bareTimes.push_back(Seconds(Clock::now() - start));
+    };
+    const auto timeComponent = [&] {
+      const auto start = Clock::now();
+      last = RunComponent(world, archiveFolder, archiveName, componentDir, password);
+      componentTimes.push_back(Seconds(Clock::now() - start));
+    };
+    if (i % 2 == 0) {
+      timeBare();
+      timeComponent();
+    } else {
+      timeComponent();
+      timeBare();
+    }
   }
   std::sort(bareTimes.begin(), bareTimes.end());
   std::sort(componentTimes.begin(), componentTimes.end());
@@ -287,6 +282,20 @@ void BenchmarkArchive(World& world, const UnrarFunctions& library,
     std::printf(", %.1f us per progress event", last.inHandlers * 1e6 / last.progress);
   }
   std::printf("\n");
+  const auto share = [&](const char* what, const TimingView::Share& part) {
+    std::printf("    %-28s %5d calls, %7.3f s, longest %.1f ms\n", what, part.calls,
+                Seconds(part.time), Seconds(part.longest) * 1e3);
+  };
+  share("bar positions set:", last.view.bars);
+  share("repaints:", last.view.repaints);
+  share("message pumps:", last.view.pumps);
+  std::printf("    %-28s %7.3f s\n", "the list and the rest:",
+              last.inHandlers -
+                  Seconds(last.view.bars.time + last.view.repaints.time + last.view.pumps.time));
+  // What is left of the difference is the component's own work around the library: the
+  // existence test before each entry, the names and the callbacks.
+  std::printf("  component's own work beyond the bare loop: %7.3f s (best run less handlers)\n",
+              componentBest - bareBest - last.inHandlers);
 }
 
 // ---- The installed-files list at 30,000 entries.
@@ -346,6 +355,7 @@ int Run(const std::vector<std::wstring>& args) {
   World world;
   world.form = world.application.CreateForm(ProgressForm(), world.formEvents);
   world.form->Show();
+  wizard::InstallationWindowView(*world.form, world.application).ShowProgressView();
   world.application.ProcessMessages();
 
   for (std::size_t i = 3; i < args.size(); ++i) {

@@ -1,0 +1,269 @@
+#!/usr/bin/env bash
+# Builds the installation benchmark and what it installs, then runs it under Wine and writes
+# its figures and a chart:
+#
+#   tools/bench-install.sh [BUILD_DIR]
+#
+# BUILD_DIR is a win64 build folder (default build/win64; configured with the win64 preset
+# when it has no cache yet). Everything the benchmark makes stays under BUILD_DIR/bench-install:
+#
+#   generated/<variant>   a product made up for the benchmark, once: "full" is 5,000 files of
+#                         1 to 4 KB in nested folders (a fifth of them with the programs, the
+#                         rest with the data) and four data files of 50 MB, about 230 MB;
+#                         "quarter" is a quarter of the files and of the bytes, with one of the
+#                         50 MB files (the archives then keep the same dictionary size, which
+#                         sets the library's own memory). Log-like text lines mixed with base64
+#                         lines of seeded random bytes: they pack, but not trivially.
+#   payload-<variant>     a real payload made by tools/build-payload.sh: the sample's programs
+#                         and data with the generated files beside them, the sample's capture
+#                         components, its loose files, and the build's setup.exe and unrar.dll
+#                         (copied afresh on every run; the archives are made again only when
+#                         the list of their input files changes)
+#   peer-full.exe         the same files (the three archives' contents, Setup.ini and
+#                         unrar.dll) in a 64-bit Unicode NSIS installer, solid LZMA
+#   figures.txt, chart.png, results/   the figures of the last run
+#
+# Every timed run goes into a folder made for it: setup.exe runs on a fresh copy of a clean
+# Wine prefix each time (an installation changes the prefix for good) and makes its folder
+# itself; the bare library loop and the peer installer write into a folder made empty before
+# each run. Three timed runs of each (best and median); setup and the bare loop on the quarter
+# variant as well, for their peak memory. See docs/benchmarks.md.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$here/build/win64}
+mkdir -p "$build"
+build=$(cd "$build" && pwd)
+runs=3
+started=$SECONDS
+
+say() { printf 'bench-install: %s\n' "$*"; }
+# Wine sees the Unix root as drive Z:.
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  (cd "$here" && cmake --preset win64 -B "$build")
+fi
+cmake --build "$build" -j2 --target payload install_benchmark
+command -v makensis >/dev/null || { echo "bench-install: makensis is missing (tools/install-deps.sh)" >&2; exit 1; }
+
+bench=$build/bench-install
+mkdir -p "$bench/results"
+password_file=$build/private/archive-password
+password=$(<"$password_file")
+stage=$build/sample/stage
+
+# --- the generated product -------------------------------------------------------------------
+
+# generate VARIANT SMALL_FILES LARGE_FILES LARGE_FILE_BYTES: made once, kept with a stamp of
+# its sizes.
+generate() {
+  local variant=$1 small=$2 count=$3 large=$4 out=$bench/generated/$1
+  local stamp="small=$small large=${count}x$large seed=2026 v1"
+  if [ -f "$out.stamp" ] && [ "$(<"$out.stamp")" = "$stamp" ]; then return; fi
+  say "generating the $variant product in $out (once)"
+  rm -rf "$out" "$out.stamp"
+  python3 - "$out" "$small" "$count" "$large" <<'PY'
+import base64
+import os
+import random
+import sys
+
+root, small, count, large = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+rng = random.Random(2026)
+words = ("index dictionary entry meaning phrase example source volume page section word "
+         "grammar noun verb adjective plural root pronunciation usage note").split()
+
+def text(size):
+    lines, length = [], 0
+    while length < size:
+        if rng.random() < 0.5:
+            line = "2024-03-01 12:%02d:%02d %-11s %-13s id=%08x took %d ms\n" % (
+                rng.randrange(60), rng.randrange(60), rng.choice(words), rng.choice(words),
+                rng.getrandbits(32), rng.randrange(1000))
+        else:
+            line = base64.b64encode(rng.randbytes(48)).decode() + "\n"
+        lines.append(line)
+        length += len(line)
+    return "".join(lines).encode()[:size]
+
+for i in range(small):
+    if i % 5 == 0:  # with the programs (KCore.pak)
+        folder = os.path.join(root, "product", "Docs", "Topic%02d" % (i // 250), "Part%d" % (i % 3))
+    else:  # with the data (KData.pak)
+        folder = os.path.join(root, "data", "Data", "Corpus", "Dir%02d" % (i // 200),
+                              "Sub%d" % (i % 4))
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "Page%04d.txt" % i), "wb") as f:
+        f.write(text(rng.randint(1024, 4096)))
+
+folder = os.path.join(root, "data", "Data", "Large")
+os.makedirs(folder, exist_ok=True)
+for i in range(count):
+    with open(os.path.join(folder, "Part%d.bin" % i), "wb") as f:
+        left = large
+        while left > 0:
+            chunk = text(min(left, 1 << 20))
+            f.write(chunk)
+            left -= len(chunk)
+PY
+  printf '%s\n' "$stamp" >"$out.stamp"
+}
+generate full 5000 4 $((50 << 20))
+generate quarter 1250 1 $((50 << 20))
+
+# --- the payloads and the peer installer ---------------------------------------------------
+
+# The inputs of a variant's archives: the sample's staged programs, its data and components,
+# with the generated files beside them (hard links: no copies of the big files).
+lay_out_inputs() {
+  local variant=$1 inputs=$bench/inputs-$1
+  rm -rf "$inputs"
+  mkdir -p "$inputs/product" "$inputs/data" "$inputs/components"
+  cp -R "$stage/product/." "$inputs/product/"
+  cp -R "$here/sample/product/data/." "$inputs/data/"
+  cp -R "$build/sample/components/." "$inputs/components/"
+  cp -Rl "$bench/generated/$variant/product/." "$inputs/product/"
+  cp -Rl "$bench/generated/$variant/data/." "$inputs/data/"
+}
+
+# What the archives are made of, as one checksum: a payload or installer made from the same
+# list of files and the same generated product is reused. The sample's programs and components
+# are built again with every change of the code; their bytes do not change the figures, and
+# packing again takes minutes.
+inputs_key() {
+  (cd "$bench/inputs-$1" && find . -type f -printf '%P\n' | LC_ALL=C sort) | md5sum | cut -d' ' -f1
+  cat "$bench/generated/$1.stamp"
+}
+
+make_payload() {
+  local variant=$1 payload=$bench/payload-$1 key
+  lay_out_inputs "$variant"
+  key=$(inputs_key "$variant")
+  if [ -f "$payload.key" ] && [ "$(<"$payload.key")" = "$key" ]; then
+    say "payload-$variant: archives reused"
+  else
+    say "payload-$variant: packing the archives"
+    rm -rf "$payload" "$payload.key"
+    local loose=$bench/loose
+    rm -rf "$loose" && mkdir -p "$loose"
+    cp "$stage/loose/"* "$loose/"
+    rm -f "$loose/setup.exe"
+    bash "$here/tools/build-payload.sh" --product "$bench/inputs-$variant/product" \
+      --data "$bench/inputs-$variant/data" --components "$bench/inputs-$variant/components" \
+      --loose "$loose" --unrar "$build/payload/unrar.dll" --password-file "$password_file" \
+      --out "$payload"
+    printf '%s\n' "$key" >"$payload.key"
+  fi
+  # setup.exe and unrar.dll as the build has them now.
+  cp -f "$build/payload/setup.exe" "$build/payload/unrar.dll" "$payload/"
+}
+make_payload full
+make_payload quarter
+
+# The peer: the same files in one NSIS installer. Components go to a folder of their own
+# inside the installation folder: the peer writes nothing outside it.
+peer=$bench/peer-full.exe
+key=$(inputs_key full)
+if [ -f "$peer.key" ] && [ "$(<"$peer.key")" = "$key" ]; then
+  say "peer installer reused"
+else
+  say "making the peer installer with makensis (once)"
+  inputs=$bench/inputs-full
+  cat >"$bench/peer.nsi" <<NSI
+Target amd64-unicode
+SetCompressor /SOLID lzma
+Name "Kelvora Dictionary"
+OutFile "$peer"
+InstallDir "C:\\Program Files\\Kelvora Dictionary"
+RequestExecutionLevel admin
+SilentInstall silent
+Section
+  SetOutPath "\$INSTDIR\\System"
+  File /r "$inputs/components/*"
+  SetOutPath "\$INSTDIR"
+  File "$build/payload/Setup.ini"
+  File "$build/payload/unrar.dll"
+  File /r "$inputs/product/*"
+  File /r "$inputs/data/*"
+SectionEnd
+NSI
+  rm -f "$peer" "$peer.key"
+  makensis -V2 "$bench/peer.nsi"
+  printf '%s\n' "$key" >"$peer.key"
+fi
+ls -l "$bench/payload-full" "$peer"
+
+# --- the runs --------------------------------------------------------------------------------
+
+wine_run=$here/tools/wine-run.sh
+clean=$bench/prefix-clean
+copy=$bench/prefix-run
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe=d}
+say "making a clean prefix"
+bash "$wine_run" --prefix "$clean" --init
+program=$build/bin/install_benchmark.exe
+
+fresh_prefix() {
+  rm -rf "$copy"
+  cp -a "$clean" "$copy"
+}
+
+results=$bench/results
+rm -f "$results"/*.txt
+load_at_start=$(cut -d' ' -f1-3 /proc/loadavg)
+# One run a program start: each begins with nothing left for the system to write back from
+# the run before (sync), outside the timing. The bare loop and the peer write only into their
+# own folders, so they share one prefix; run 0 of each is untimed and fills the file cache.
+fresh_prefix
+for target in bare-full bare-quarter peer-full; do
+  for run in $(seq 0 "$runs"); do
+    sync
+    untimed=""
+    [ "$run" != 0 ] || untimed=" (untimed)"
+    say "$target, run $run of $runs$untimed"
+    case "$target" in
+      bare-*)
+        args=(bare "$(windows_path "$bench/payload-${target#bare-}")" "$password" 'C:\kelvora-bench'
+          "$run")
+        ;;
+      peer-*) args=(peer "$(windows_path "$peer")" 'C:\kelvora-bench' "$run") ;;
+    esac
+    bash "$wine_run" --prefix "$copy" -- "$program" "${args[@]}" | tr -d '\r' |
+      tee -a "$results/$target.txt"
+  done
+done
+
+for variant in full quarter; do
+  for run in $(seq "$runs"); do
+    fresh_prefix
+    sync
+    say "setup.exe, $variant payload, run $run of $runs (fresh prefix)"
+    bash "$wine_run" --prefix "$copy" -- "$program" setup \
+      "$(windows_path "$bench/payload-$variant")" | tr -d '\r' | tee -a "$results/setup-$variant.txt"
+  done
+done
+rm -rf "$copy" "$clean"
+
+# --- the figures -----------------------------------------------------------------------------
+
+{
+  echo "machine: $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)"
+  echo "memory: $(awk '/^MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo)"
+  echo "system: $(. /etc/os-release && echo "$PRETTY_NAME"); wine: $(wine --version 2>/dev/null || wine64 --version)"
+  echo "load average (1, 5, 15 min): $load_at_start when the runs began, $(cut -d' ' -f1-3 /proc/loadavg) when they ended"
+  echo "date: $(date -u '+%Y-%m-%d %H:%M UTC')"
+} >"$results/machine.txt"
+# The system's python3 is the one that has Debian's Pillow; one earlier on PATH (pyenv, a
+# virtual environment) usually has not.
+python=""
+for candidate in /usr/bin/python3 python3; do
+  if "$candidate" -c 'import PIL' 2>/dev/null; then
+    python=$candidate
+    break
+  fi
+done
+[ -n "$python" ] || { echo "bench-install: no python3 with Pillow (python3-pil)" >&2; exit 1; }
+"$python" "$here/tools/bench-install-report.py" --results "$results" \
+  --payload "$bench/payload-full" --peer "$peer" --out "$bench"
+say "done in $((SECONDS - started)) s; figures in $bench/figures.txt, chart in $bench/chart.png"
