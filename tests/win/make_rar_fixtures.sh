@@ -11,6 +11,8 @@
 #   damaged.rar        stored (-m0), no password, no recovery record: First.txt, Middle.txt
 #                      with bytes of its data changed, Last.txt
 #   escape.rar         no password: Before.txt, ..\Escape.txt, After.txt
+#   twice.rar          no password: Sub\Same.txt, then SUB\same.TXT (the same file on
+#                      Windows, with another content), then Sub\Other.txt
 #
 # The file contents and times are fixed, so every build makes archives with the same entries.
 set -euo pipefail
@@ -77,4 +79,17 @@ mkdir -p "$work/escape"
   rar_add -ma5 "$out/escape.rar" Before.txt
   rar_add -ma5 -ap.. "$out/escape.rar" Escape.txt
   rar_add -ma5 "$out/escape.rar" After.txt
+)
+
+mkdir -p "$work/twice/Sub" "$work/twice/SUB"
+(
+  cd "$work/twice"
+  printf 'first\n' >Sub/Same.txt
+  printf 'second, longer\n' >SUB/same.TXT
+  printf 'other\n' >Sub/Other.txt
+  find . -exec touch -d '2024-03-01 12:00:00' {} +
+  rm -f "$out/twice.rar"
+  rar_add -ma5 "$out/twice.rar" Sub/Same.txt
+  rar_add -ma5 "$out/twice.rar" SUB/same.TXT
+  rar_add -ma5 "$out/twice.rar" Sub/Other.txt
 )

@@ -120,6 +120,13 @@ class RarArchiveTest : public ::testing::Test {
     settings.forceTestToEnd = forceTestToEnd;
     return factory_.Create(settings, events_);
   }
+  // Forced to the end, raising its events to a recorder of the caller's.
+  std::unique_ptr<Archive> ComponentFor(RecordingEvents& events) {
+    ArchiveSettings settings;
+    settings.dllName = u"unrar.dll";
+    settings.forceTestToEnd = true;
+    return factory_.Create(settings, events);
+  }
 
   Win32ArchiveFactory factory_;
   RecordingEvents events_;
@@ -200,6 +207,35 @@ TEST_F(RarArchiveTest, ExtractsIntoAPersianFolderButCannotOpenFromOne) {
   EXPECT_FALSE(Exists(temp_ / L"Other\\Readme.txt"));
 }
 
+// Into a folder that did not exist, the one file stored twice (in two letter cases) still
+// meets the first copy: the second asks, and what the handler answers decides the content.
+TEST_F(RarArchiveTest, AFileStoredTwiceMeetsItsFirstCopyInANewFolder) {
+  const struct {
+    ArchiveReplaceAction action;
+    const char* content;
+  } cases[] = {
+      {ArchiveReplaceAction::kOverwrite, "second, longer\n"},
+      {ArchiveReplaceAction::kSkip, "first\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.action));
+    TempFolder parent;
+    const std::wstring destination = parent / L"New\\Folder";  // neither level exists yet
+    RecordingEvents events;
+    events.replaceAction = c.action;
+    const auto component = ComponentFor(events);
+    ASSERT_TRUE(component->Open(ToAnsi(U16(FixturePath(L"twice.rar")))));
+    EXPECT_TRUE(component->Extract(U16(destination), true));
+
+    ASSERT_EQ(events.replaces.size(), 1U);
+    EXPECT_EQ(events.replaces[0].existing.fileName, U16(destination + L"\\SUB\\same.TXT"));
+    EXPECT_EQ(events.replaces[0].existing.size, 6);
+    EXPECT_EQ(events.replaces[0].incoming.fileName, u"SUB\\same.TXT");
+    EXPECT_EQ(ReadBytes(destination + L"\\Sub\\Same.txt").value_or(""), c.content);
+    EXPECT_EQ(ReadBytes(destination + L"\\Sub\\Other.txt").value_or(""), "other\n");
+  }
+}
+
 TEST_F(RarArchiveTest, AnExistingFileIsReplacedOnlyWhenTheHandlerSaysSo) {
   const struct {
     ArchiveReplaceAction action;
@@ -218,10 +254,7 @@ TEST_F(RarArchiveTest, AnExistingFileIsReplacedOnlyWhenTheHandlerSaysSo) {
     test_support::WriteBytes(destination / L"Help\\Help.htm", "old");
     RecordingEvents events;
     events.replaceAction = c.action;
-    ArchiveSettings settings;
-    settings.dllName = u"unrar.dll";
-    settings.forceTestToEnd = true;
-    const auto component = factory_.Create(settings, events);
+    const auto component = ComponentFor(events);
 
     ASSERT_TRUE(component->Open(ToAnsi(U16(FixturePath(L"payload.rar")))));
     EXPECT_EQ(component->Extract(U16(destination.Path()), true), c.extracted);
@@ -323,10 +356,7 @@ TEST_F(RarArchiveTest, ACancelledPasswordAbandonsTheArchive) {
     TempFolder destination;
     RecordingEvents events;
     events.cancelPassword = true;
-    ArchiveSettings settings;
-    settings.dllName = u"unrar.dll";
-    settings.forceTestToEnd = true;
-    const auto component = factory_.Create(settings, events);
+    const auto component = ComponentFor(events);
     ASSERT_TRUE(component->Open(ToAnsi(U16(FixturePath(c.archive)))));
     EXPECT_FALSE(component->Extract(U16(destination.Path()), true));
     EXPECT_EQ(events.passwords.size(), c.requests);

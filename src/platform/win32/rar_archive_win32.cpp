@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/archive_entry_path.h"
+#include "platform/win32/extraction_targets.h"
 #include "platform/win32/rar_callbacks.h"
 #include "platform/win32/rar_library.h"
 #include "platform/win32/wide_text.h"
@@ -86,7 +87,8 @@ class RarArchive final : public Archive {
   bool ExtractEntries(const UnrarFunctions& f, HANDLE archive, const std::u16string& folder,
                       bool restoreFolders, UnrarCallbacks& callbacks);
   Step ExtractEntry(const UnrarFunctions& f, HANDLE archive, const unrar::HeaderDataEx& header,
-                    const std::u16string& folder, bool restoreFolders, UnrarCallbacks& callbacks);
+                    const std::u16string& folder, bool restoreFolders, UnrarCallbacks& callbacks,
+                    ExtractionTargets& targets);
 
   ArchiveSettings settings_;
   ArchiveEvents& events_;
@@ -169,6 +171,7 @@ bool RarArchive::ExtractEntries(const UnrarFunctions& f, HANDLE archive,
                                 const std::u16string& folder, bool restoreFolders,
                                 UnrarCallbacks& callbacks) {
   const auto header = std::make_unique<unrar::HeaderDataEx>();
+  ExtractionTargets targets(folder);
   bool allExtracted = true;
   for (;;) {
     *header = {};
@@ -178,7 +181,7 @@ bool RarArchive::ExtractEntries(const UnrarFunctions& f, HANDLE archive,
     if (read == unrar::kEndOfArchive) return allExtracted;
     // A header that cannot be read leaves no way to the entries after it.
     if (read != unrar::kSuccess) return false;
-    const Step step = ExtractEntry(f, archive, *header, folder, restoreFolders, callbacks);
+    const Step step = ExtractEntry(f, archive, *header, folder, restoreFolders, callbacks, targets);
     if (step == Step::kStop || callbacks.Interrupted()) return false;
     if (step == Step::kFailed) {
       allExtracted = false;
@@ -189,7 +192,8 @@ bool RarArchive::ExtractEntries(const UnrarFunctions& f, HANDLE archive,
 
 Step RarArchive::ExtractEntry(const UnrarFunctions& f, HANDLE archive,
                               const unrar::HeaderDataEx& header, const std::u16string& folder,
-                              bool restoreFolders, UnrarCallbacks& callbacks) {
+                              bool restoreFolders, UnrarCallbacks& callbacks,
+                              ExtractionTargets& targets) {
   const auto skip = [&](Step outcome) {
     return f.processFileW(archive, unrar::kSkip, nullptr, nullptr) == unrar::kSuccess ? outcome
                                                                                       : Step::kStop;
@@ -204,20 +208,22 @@ Step RarArchive::ExtractEntry(const UnrarFunctions& f, HANDLE archive,
   }
   if (isFolder && !restoreFolders) return skip(Step::kDone);
   const std::u16string target = folder + (restoreFolders ? stored : LastComponent(stored));
-  if (!isFolder) {
-    if (const auto existing = ExistingFile(target)) {
-      const ArchiveReplaceData incoming{stored, UnpackedSize(header), EntryModified(header)};
-      ArchiveReplaceAction action = ArchiveReplaceAction::kSkip;
-      events_.OnReplace(*existing, incoming, action);
-      if (action == ArchiveReplaceAction::kCancel) return Step::kStop;
-      if (action == ArchiveReplaceAction::kSkip) return skip(Step::kDone);
-    }
+  if (isFolder) {
+    targets.NoteFolder(target);
+  } else if (const auto existing =
+                 targets.MayHoldFile(target) ? ExistingFile(target) : std::nullopt) {
+    const ArchiveReplaceData incoming{stored, UnpackedSize(header), EntryModified(header)};
+    ArchiveReplaceAction action = ArchiveReplaceAction::kSkip;
+    events_.OnReplace(*existing, incoming, action);
+    if (action == ArchiveReplaceAction::kCancel) return Step::kStop;
+    if (action == ArchiveReplaceAction::kSkip) return skip(Step::kDone);
   }
   // The library makes the missing folders of the full target path itself.
   std::wstring wideTarget = Wide(target);
   callbacks.BeginData(stored, isFolder ? 0 : UnpackedSize(header));
   const int result = f.processFileW(archive, unrar::kExtract, nullptr, wideTarget.data());
   callbacks.EndData();
+  if (!isFolder) targets.NoteFileWritten(target);
   return result == unrar::kSuccess ? Step::kDone : Step::kFailed;
 }
 
