@@ -1,7 +1,8 @@
 // The shell's folder dialog as the wizard opens it: found on the screen while it is open,
 // its placement and what it does to the program's windows read there, then answered.
 #include <windows.h>
-// After <windows.h>, which it needs.
+// After <windows.h>, which they need.
+#include <commctrl.h>
 #include <shlobj.h>
 
 #include <gtest/gtest.h>
@@ -66,6 +67,7 @@ struct Watch {
   bool otherEnabled = true;
   UINT errorMode = 0;
   bool newFolderButton = false;
+  bool answered = false;  // Cancel or OK pressed
   int ticks = 0;
 };
 Watch* watch = nullptr;
@@ -93,8 +95,40 @@ HWND FindDialog(const std::wstring* title) {
 }
 
 // Runs inside the dialog's own modal loop, which dispatches the thread's timer messages.
+// The text of the folder the dialog's tree has selected.
+std::wstring SelectedFolderName(HWND dialog) {
+  const HWND tree = FindWindowExW(dialog, nullptr, WC_TREEVIEWW, nullptr);
+  if (tree == nullptr) return {};
+  const auto item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+  if (item == nullptr) return {};
+  wchar_t text[MAX_PATH] = {};
+  TVITEMW data = {};
+  data.mask = TVIF_TEXT;
+  data.hItem = item;
+  data.pszText = text;
+  data.cchTextMax = MAX_PATH;
+  SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data));
+  return text;
+}
+
+// Selects the watched folder and presses OK once the tree shows it selected; the dialog may
+// still be filling its tree (under Wine it looks at every drive), so a selection asked for
+// too early is asked for again at the next tick.
+void SelectThenOk(HWND dialog) {
+  SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE,
+               reinterpret_cast<LPARAM>(watch->selectPath.c_str()));
+  const std::wstring name = watch->selectPath.substr(watch->selectPath.find_last_of(L'\\') + 1);
+  if (SelectedFolderName(dialog) != name && ++watch->ticks <= kTickLimit) return;
+  watch->answered = true;
+  PostMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+}
+
 void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD) {
-  if (watch == nullptr || watch->seen) return;
+  if (watch == nullptr || watch->answered) return;
+  if (watch->seen) {
+    if (const HWND dialog = FindDialog(&watch->title)) SelectThenOk(dialog);
+    return;
+  }
   const HWND dialog = FindDialog(&watch->title);
   if (dialog == nullptr) {
     // A dialog that never shows the title must not hang the test run.
@@ -115,12 +149,12 @@ void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD) {
   watch->errorMode = GetErrorMode();
   watch->newFolderButton = HasVisibleChildWithText(dialog, L"New Folder");
   if (watch->selectPath.empty()) {
+    watch->answered = true;
     PostMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
     return;
   }
-  SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE,
-               reinterpret_cast<LPARAM>(watch->selectPath.c_str()));
-  PostMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+  watch->ticks = 0;
+  SelectThenOk(dialog);
 }
 
 // A plain top-level window standing for a window of the program.
