@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -36,6 +37,7 @@
 #include "platform/win32/rar_archive_win32.h"
 #include "platform/win32/rar_library.h"
 #include "platform/win32/rar_library_api.h"
+#include "platform/win32/scoped_handles.h"
 #include "platform/win32/text_files_win32.h"
 #include "platform/win32/wide_text.h"
 #include "support/folders.h"
@@ -217,6 +219,48 @@ void EmptyFolder(const std::wstring& folder) {
   CreateDirectoryW(folder.c_str(), nullptr);
 }
 
+// Kilobytes the host system still has to write back (dirty or being written), read from the
+// host's memory figures that Wine shows on Z:; nullopt where there are none (Windows itself).
+std::optional<long> HostWriteBackKb() {
+  const std::unique_ptr<FILE, int (*)(FILE*)> info(_wfopen(L"Z:\\proc\\meminfo", L"r"),
+                                                   &std::fclose);
+  if (!info) return std::nullopt;
+  long total = 0;
+  char line[256];
+  while (std::fgets(line, sizeof line, info.get()) != nullptr) {
+    long kb = 0;
+    if (std::sscanf(line, "Dirty: %ld kB", &kb) == 1 ||
+        std::sscanf(line, "Writeback: %ld kB", &kb) == 1) {
+      total += kb;
+    }
+  }
+  return total;
+}
+
+// Lets the host write back what earlier runs left in its cache before a timed run starts, so
+// that no run pays for another's files: asks the host to sync (Wine's start.exe runs host
+// programs) and waits until less than 16 MB is left, at most a minute. Answers whether the
+// disk settled; on Windows itself it does nothing.
+bool SettleDisk() {
+  if (!HostWriteBackKb()) return false;
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  std::wstring command = L"start.exe /unix /bin/sync";
+  if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                     nullptr, &startup, &process)) {
+    const platform::win32::UniqueHandle thread(process.hThread);
+    const platform::win32::UniqueHandle started(process.hProcess);
+    WaitForSingleObject(started.Get(), INFINITE);
+  }
+  for (int waited = 0; waited < 60'000; waited += 50) {
+    const auto left = HostWriteBackKb();
+    if (!left || *left < 16 * 1024) return true;
+    Sleep(50);
+  }
+  return false;
+}
+
 void BenchmarkArchive(World& world, const UnrarFunctions& library,
                       const std::wstring& archiveFolder, const std::wstring& archiveName,
                       const std::string& password, const std::wstring& work) {
@@ -239,17 +283,25 @@ void BenchmarkArchive(World& world, const UnrarFunctions& library,
   std::vector<double> bareTimes;
   std::vector<double> componentTimes;
   ComponentRun last;
+  int settled = 0;
   for (int i = 0; i < kRuns; ++i) {
-    EmptyFolder(bareDir);
-    EmptyFolder(componentDir);
-    // Each goes first in every other run: the one that follows pays for the system writing
-    // back what the other has just written.
+    // Before each timed run, outside the timing: the disk settles, so that no run pays for the
+    // system writing back what the one before it wrote, and then the run's folder is emptied.
+    // Emptying it last gives each run the same memory to write into: pages its own earlier
+    // files have just freed. (In a virtual machine that hands freed pages back to its host,
+    // pages freed seconds earlier cost a fault on the host each: the run second in a pair was
+    // 10 % slower than the first when both folders were emptied together.) Each goes first in
+    // every other pair all the same.
     const auto timeBare = [&] {
+      settled += SettleDisk() ? 1 : 0;
+      EmptyFolder(bareDir);
       const auto start = Clock::now();
       BareListAndExtract(library, ansiPath, bareDir, password);
       bareTimes.push_back(Seconds(Clock::now() - start));
     };
     const auto timeComponent = [&] {
+      settled += SettleDisk() ? 1 : 0;
+      EmptyFolder(componentDir);
       const auto start = Clock::now();
       last = RunComponent(world, archiveFolder, archiveName, componentDir, password);
       componentTimes.push_back(Seconds(Clock::now() - start));
@@ -262,6 +314,13 @@ void BenchmarkArchive(World& world, const UnrarFunctions& library,
       timeBare();
     }
   }
+  const auto inOrder = [](const char* what, const std::vector<double>& times) {
+    std::printf("  %-10s", what);
+    for (const double t : times) std::printf(" %6.3f", t);
+    std::printf("  (s, in the order run)\n");
+  };
+  const std::vector<double> bareInOrder = bareTimes;
+  const std::vector<double> componentInOrder = componentTimes;
   std::sort(bareTimes.begin(), bareTimes.end());
   std::sort(componentTimes.begin(), componentTimes.end());
   const double bareBest = bareTimes.front();
@@ -269,6 +328,9 @@ void BenchmarkArchive(World& world, const UnrarFunctions& library,
 
   std::printf("%s: %d entries, %.1f MB unpacked, each run into a fresh folder\n",
               Narrow(archiveName).c_str(), bare.entries, static_cast<double>(bare.bytes) / 1e6);
+  std::printf("  disk written back before %d of %d timed runs\n", settled, 2 * kRuns);
+  inOrder("bare:", bareInOrder);
+  inOrder("component:", componentInOrder);
   std::printf("  bare library loop (list + extract):   best %7.3f s, median %7.3f s\n", bareBest,
               bareTimes[kRuns / 2]);
   std::printf("  component, three handlers at work:    best %7.3f s, median %7.3f s\n",
@@ -296,6 +358,27 @@ void BenchmarkArchive(World& world, const UnrarFunctions& library,
   // existence test before each entry, the names and the callbacks.
   std::printf("  component's own work beyond the bare loop: %7.3f s (best run less handlers)\n",
               componentBest - bareBest - last.inHandlers);
+}
+
+// ---- The bars on their own.
+
+// Both bars moved through every position, as a large file and its archive move them, so the
+// cost of a position change shows apart from the extraction.
+void BenchmarkBars(World& world) {
+  constexpr int kRounds = 5;
+  wizard::InstallationWindowView view(*world.form, world.application);
+  const auto start = Clock::now();
+  for (int round = 0; round < kRounds; ++round) {
+    for (int percent = 0; percent <= 100; ++percent) {
+      view.SetProgress(install::ProgressBar::kFile, percent);
+      view.SetProgress(install::ProgressBar::kMain, percent);
+      view.Repaint();
+      view.ProcessMessages();
+    }
+  }
+  const double took = Seconds(Clock::now() - start);
+  std::printf("Progress bars: %d position changes, %.3f s, %.2f ms each (with repaint and pump)\n",
+              kRounds * 101 * 2, took, took * 1e3 / (kRounds * 101 * 2));
 }
 
 // ---- The installed-files list at 30,000 entries.
@@ -362,6 +445,7 @@ int Run(const std::vector<std::wstring>& args) {
     BenchmarkArchive(world, library->Functions(), archiveFolder, args[i], password, work.Path());
     std::fflush(stdout);
   }
+  BenchmarkBars(world);
   BenchmarkInstalledFiles(world.collation);
   return 0;
 }

@@ -195,6 +195,59 @@ TEST_F(PaintingTest, ABufferedBarMovedByStepsLooksLikeOnePaintedWhole) {
   ShowWindow(Window(*bars), SW_HIDE);
 }
 
+// A double-buffered bar keeps its off-screen bitmap from one paint to the next. Grown,
+// shrunk and moved, it must still look exactly like a bar that paints straight onto the
+// screen at the same size and position.
+TEST_F(PaintingTest, ABufferedBarResizedLooksLikeAnUnbufferedOne) {
+  enum : int { kBuffered = 30, kDirect };
+  gui::FormSpec spec = FormWith(
+      {
+          {.id = kPanel,
+           .kind = Kind::kPanel,
+           .rect = {0, 0, 340, 120},
+           .background = gui::colors::kWhite},
+          {.id = kBuffered,
+           .parentId = kPanel,
+           .kind = Kind::kProgressBar,
+           .rect = {10, 20, 200, 25},
+           .doubleBuffered = true},
+          {.id = kDirect,
+           .parentId = kPanel,
+           .kind = Kind::kProgressBar,
+           .rect = {10, 70, 200, 25}},
+      },
+      340, 120);
+  const std::unique_ptr<gui::Form> bars = Create(spec);
+  bars->Show();
+  Pump();
+  const HWND buffered = Descendant(Window(*bars), kBuffered);
+  const HWND direct = Descendant(Window(*bars), kDirect);
+  struct Case {
+    int width;
+    int height;
+    int position;
+  };
+  for (const Case& c : {Case{200, 25, 40}, Case{320, 25, 40}, Case{320, 30, 75}, Case{120, 18, 75},
+                        Case{120, 18, 10}, Case{300, 25, 100}}) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " at " << c.position);
+    for (const HWND bar : {buffered, direct}) {
+      SetWindowPos(bar, nullptr, 0, 0, c.width, c.height, SWP_NOMOVE | SWP_NOZORDER);
+    }
+    bars->SetProgress(kBuffered, c.position);
+    bars->SetProgress(kDirect, c.position);
+    bars->Repaint();
+    Pump();
+    int differing = 0;
+    for (int y = 1; y < c.height; y += 3) {
+      for (int x = 0; x < c.width; x += 2) {
+        differing += PixelAt(buffered, x, y) != PixelAt(direct, x, y) ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(differing, 0);
+  }
+  ShowWindow(Window(*bars), SW_HIDE);
+}
+
 TEST_F(PaintingTest, APngIsBlendedThroughItsAlphaChannel) {
   const HWND probe = Control(kProbe);
   const COLORREF behind = PanelBehind(kProbe, 0, 0);

@@ -2,10 +2,12 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/gui.h"
+#include "platform/win32/gui/buffered_paint.h"
 #include "platform/win32/gui/container_background.h"
 #include "platform/win32/gui/pictures.h"
 
@@ -21,6 +23,7 @@ struct Control {
   std::vector<HWND> items;  // a radio group's radio buttons, in item order
   std::optional<Picture> picture;
   std::optional<ContainerBackground> background;  // a panel's
+  std::unique_ptr<OffscreenSurface> offscreen;    // a control painting off-screen
 
   // Its window and a radio group's items.
   std::vector<HWND> Windows() const {

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -166,7 +167,10 @@ void FormWindow::SetInitialState(Control& control) {
   const bool buffered = wanted.kind == Kind::kRadioGroup ||
                         (wanted.doubleBuffered &&
                          (wanted.kind == Kind::kProgressBar || wanted.kind == Kind::kButton));
-  if (buffered) EnableBufferedPaint(control.window);
+  if (buffered) {
+    control.offscreen = std::make_unique<OffscreenSurface>();
+    EnableBufferedPaint(control.window, *control.offscreen);
+  }
 }
 
 HWND FormWindow::ContainerWindow(int parentId) const {
