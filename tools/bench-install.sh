@@ -12,8 +12,8 @@
 #                         rest with the data) and four data files of 50 MB, about 230 MB;
 #                         "quarter" is a quarter of the files and of the bytes, with one of the
 #                         50 MB files (the archives then keep the same dictionary size, which
-#                         sets the library's own memory). Log-like text lines mixed with base64
-#                         lines of seeded random bytes: they pack, but not trivially.
+#                         sets the library's own memory). Made by tools/make-bench-files.py,
+#                         the same bytes every time.
 #   payload-<variant>     a real payload made by tools/build-payload.sh: the sample's programs
 #                         and data with the generated files beside them, the sample's capture
 #                         components, its loose files, and the build's setup.exe and unrar.dll
@@ -63,50 +63,9 @@ generate() {
   if [ -f "$out.stamp" ] && [ "$(<"$out.stamp")" = "$stamp" ]; then return; fi
   say "generating the $variant product in $out (once)"
   rm -rf "$out" "$out.stamp"
-  python3 - "$out" "$small" "$count" "$large" <<'PY'
-import base64
-import os
-import random
-import sys
-
-root, small, count, large = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
-rng = random.Random(2026)
-words = ("index dictionary entry meaning phrase example source volume page section word "
-         "grammar noun verb adjective plural root pronunciation usage note").split()
-
-def text(size):
-    lines, length = [], 0
-    while length < size:
-        if rng.random() < 0.5:
-            line = "2024-03-01 12:%02d:%02d %-11s %-13s id=%08x took %d ms\n" % (
-                rng.randrange(60), rng.randrange(60), rng.choice(words), rng.choice(words),
-                rng.getrandbits(32), rng.randrange(1000))
-        else:
-            line = base64.b64encode(rng.randbytes(48)).decode() + "\n"
-        lines.append(line)
-        length += len(line)
-    return "".join(lines).encode()[:size]
-
-for i in range(small):
-    if i % 5 == 0:  # with the programs (KCore.pak)
-        folder = os.path.join(root, "product", "Docs", "Topic%02d" % (i // 250), "Part%d" % (i % 3))
-    else:  # with the data (KData.pak)
-        folder = os.path.join(root, "data", "Data", "Corpus", "Dir%02d" % (i // 200),
-                              "Sub%d" % (i % 4))
-    os.makedirs(folder, exist_ok=True)
-    with open(os.path.join(folder, "Page%04d.txt" % i), "wb") as f:
-        f.write(text(rng.randint(1024, 4096)))
-
-folder = os.path.join(root, "data", "Data", "Large")
-os.makedirs(folder, exist_ok=True)
-for i in range(count):
-    with open(os.path.join(folder, "Part%d.bin" % i), "wb") as f:
-        left = large
-        while left > 0:
-            chunk = text(min(left, 1 << 20))
-            f.write(chunk)
-            left -= len(chunk)
-PY
+  python3 "$here/tools/make-bench-files.py" --out "$out" --seed 2026 \
+    --small-count "$small" --small-layout product --large-count "$count" --large-bytes "$large" \
+    --large-dir data/Data/Large
   printf '%s\n' "$stamp" >"$out.stamp"
 }
 generate full 5000 4 $((50 << 20))
