@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "install/uninstall_entry.h"
 #include "installation_walk.h"
 #include "sample_payload.h"
 #include "setup_run.h"
@@ -42,8 +43,8 @@ constexpr wchar_t kSmallDrive[] = L"K:\\";
 constexpr wchar_t kReadOnlyDrive[] = L"R:\\";
 // The folder the read-only drive holds, empty.
 constexpr wchar_t kExistingFolder[] = L"R:\\Existing Folder\\";
-constexpr wchar_t kMakerKey[] = L"Software\\Marvestel";
-constexpr wchar_t kUninstaller[] = L"UnInst.exe";
+const std::wstring kMakerKey = Wide(install::kMakerKeyPath);
+const std::wstring kUninstaller = Wide(install::kUninstallerName);
 
 constexpr char kFreshPrefixNeeded[] =
     "every scenario needs a prefix and drives of its own: run the program through "

@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "install/uninstall_entry.h"
 #include "installation_walk.h"
 #include "payload_folder.h"
 #include "setup_run.h"
@@ -45,7 +46,7 @@ constexpr char kFreshPrefixNeeded[] =
 // The product's name in the payload's Setup.ini (kUsableSetupIni).
 constexpr wchar_t kUninstallKey[] =
     L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kelvora Dictionary";
-constexpr wchar_t kMakerKey[] = L"Software\\Marvestel";
+const std::wstring kMakerKey = Wide(install::kMakerKeyPath);
 
 std::wstring Upper(std::wstring text) {
   CharUpperBuffW(text.data(), static_cast<DWORD>(text.size()));

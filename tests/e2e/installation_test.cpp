@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "install/uninstall_entry.h"
 #include "installation_walk.h"
 #include "platform/win32/scoped_handles.h"
 #include "sample_payload.h"
@@ -48,12 +49,12 @@ using test_support::ReadBytes;
 
 // The sample's main program shows a window with this title (sample/product/programs).
 constexpr wchar_t kProductWindowTitle[] = L"Kelvora Dictionary";
-constexpr wchar_t kMakerKey[] = L"Software\\Marvestel";
+const std::wstring kMakerKey = Wide(install::kMakerKeyPath);
 constexpr wchar_t kMakerFolder[] = L"Marvestel";
 // The two extra links of the program group have these Persian names in both languages.
 constexpr wchar_t kUninstallLinkName[] = L"\u0628\u0627\u0632 \u0646\u0635\u0628.lnk";
 constexpr wchar_t kHelpLinkName[] = L"\u0631\u0627\u0647\u0646\u0645\u0627.lnk";
-constexpr wchar_t kUninstaller[] = L"UnInst.exe";
+const std::wstring kUninstaller = Wide(install::kUninstallerName);
 constexpr wchar_t kHelpFile[] = L"Help\\Help.htm";
 // The capture components, the two COM servers first.
 const std::vector<std::wstring> kCaptureComponents = {
@@ -273,7 +274,7 @@ std::vector<std::wstring> RecordOf(const Places& p) {
     lines.push_back(L"server " + server + L" " +
                     MachineString(ClassServerKey(clsid), L"").value_or(L"missing"));
   }
-  for (const std::wstring& key : {UninstallKey(), std::wstring(kMakerKey)}) {
+  for (const std::wstring& key : {UninstallKey(), kMakerKey}) {
     for (const std::wstring& name : MachineValueNames(key)) {
       lines.push_back(L"registry " + key + L"\\" + name + L"=" +
                       MachineString(key, name).value_or(L"(not text)"));

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "install/uninstall_entry.h"
 #include "setup_run.h"
 #include "setup_windows.h"
 #include "window_checks.h"
@@ -36,6 +37,8 @@ constexpr Duration kPaintDeadline{2'000};
 // the options page shows what Setup.ini says and not what another test left behind.
 constexpr wchar_t kAppName[] = L"Kelvora Walk Dictionary";
 constexpr wchar_t kLinkExe[] = L"KelvoraWalk.exe";
+// The uninstaller a previous installation left in its folder, named in its uninstall entry.
+const std::wstring kUninstaller = Wide(install::kUninstallerName);
 constexpr int kReqFreeSpace = 750;
 // A requirement no test machine's disk meets (megabytes: 2 terabytes).
 constexpr int kHugeReqFreeSpace = 2'000'000;
@@ -418,7 +421,7 @@ TEST_P(WizardWalk, FromWelcomeThroughLicenceToAFolderMadeOnTheOptionsPage) {
   const std::wstring tag = TagOf(language);
   // An entry whose folder has gone: the wizard goes on without a word.
   const TempFolder work = FolderOnDriveC(L"kelvora-walk");
-  const UninstallEntry entry(kAppName, work / L"gone\\UnInst.exe");
+  const UninstallEntry entry(kAppName, work / (L"gone\\" + kUninstaller));
   OpenWizard(language);
   ASSERT_FALSE(HasFatalFailure());
 
@@ -524,9 +527,9 @@ using PreviousInstallation = WizardWalkTest;
 // often as Next is pressed.
 TEST_F(PreviousInstallation, WithTheProductInItsFolderHoldsTheWelcomePage) {
   const TempFolder previous = FolderOnDriveC(L"kelvora-previous");
-  WriteBytes(previous / L"UnInst.exe", "stand-in uninstaller\r\n");
+  WriteBytes(previous / kUninstaller, "stand-in uninstaller\r\n");
   WriteBytes(previous / kLinkExe, "stand-in product\r\n");
-  const UninstallEntry entry(kAppName, previous / L"UnInst.exe");
+  const UninstallEntry entry(kAppName, previous / kUninstaller);
   OpenWizard(Language::kEnglish);
   ASSERT_FALSE(HasFatalFailure());
 
@@ -544,8 +547,8 @@ TEST_F(PreviousInstallation, WithTheProductInItsFolderHoldsTheWelcomePage) {
 // Next off.
 TEST_F(PreviousInstallation, WithoutTheProductGoesOnToTheLicenceAndTheOptionsPage) {
   const TempFolder previous = FolderOnDriveC(L"kelvora-previous");
-  WriteBytes(previous / L"UnInst.exe", "stand-in uninstaller\r\n");
-  const UninstallEntry entry(kAppName, previous / L"UnInst.exe");
+  WriteBytes(previous / kUninstaller, "stand-in uninstaller\r\n");
+  const UninstallEntry entry(kAppName, previous / kUninstaller);
   OpenWizard(Language::kPersian, kHugeReqFreeSpace);
   ASSERT_FALSE(HasFatalFailure());
 

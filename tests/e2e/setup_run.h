@@ -8,6 +8,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver/driver.h"
@@ -82,5 +83,9 @@ void PrintTo(const MessageBoxInfo& box, std::ostream* out);
 void PrintTo(const SeenBox& seen, std::ostream* out);
 void PrintTo(const Window& window, std::ostream* out);
 std::string Escaped(std::wstring_view text);
+
+// A text of the program's own sources (char16_t) as the system's wide text: both are UTF-16,
+// so the code units carry over as they are.
+inline std::wstring Wide(std::u16string_view text) { return {text.begin(), text.end()}; }
 
 }  // namespace kelvora::e2e

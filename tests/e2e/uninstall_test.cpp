@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "install/uninstall_entry.h"
 #include "installation_walk.h"
 #include "sample_payload.h"
 #include "setup_run.h"
@@ -33,7 +34,8 @@ namespace wz = wizard;
 using test_support::Exists;
 using test_support::PathKind;
 
-constexpr wchar_t kMakerKey[] = L"Software\\Marvestel";
+const std::wstring kMakerKey = Wide(install::kMakerKeyPath);
+const std::wstring kUninstaller = Wide(install::kUninstallerName);
 // The capture components stay in the system folder: other products share them.
 const std::set<std::wstring> kCaptureComponents = {
     L"WMonitorX.dll", L"WCaptureX.dll", L"WMonitor.dll", L"WCapture.dll",
@@ -119,14 +121,14 @@ class UninstallTest : public ::testing::Test {
     SetChecked(wizard, wz::kEndRunChk, false);
     PressButton(ControlOf(wizard, wz::kExitBtn));
     ASSERT_EQ(setup.WaitForExit(kStepDeadline), std::optional<DWORD>(0));
-    ASSERT_TRUE(Exists(installDir_ + L"UnInst.exe"));
+    ASSERT_TRUE(Exists(installDir_ + kUninstaller));
   }
 
   // The uninstall entry's command started as the system's list of programs starts it.
   ChildProcess& StartUninstaller() {
     const std::optional<std::wstring> command = MachineString(UninstallKey(), L"UninstallString");
     if (!command) throw DriverError("the installation left no uninstall command", 0);
-    EXPECT_TRUE(SameText(*command, installDir_ + L"UnInst.exe")) << Escaped(*command);
+    EXPECT_TRUE(SameText(*command, installDir_ + kUninstaller)) << Escaped(*command);
     return processes_.emplace_back(*command);
   }
 

@@ -262,8 +262,40 @@ const Tree& FlipOriginals() {
   return ::testing::AssertionSuccess();
 }
 
+// One archive extracted into the destination of a workspace of its own.
+struct Extraction {
+  Outcome outcome;
+  Tree extracted;  // what the destination held afterwards
+  int passwords = 0;
+  int progress = 0;
+  double seconds = 0;  // the extract call's own time
+};
+
 class HostileArchiveTest : public ::testing::Test {
  protected:
+  // Extracts the archive `bytes`, the case `name`, into a fresh workspace under the hang guard,
+  // and checks what holds for every archive however hostile: it opens, and nothing beside the
+  // destination changes. The caller names the case for its own checks with SCOPED_TRACE.
+  Extraction Extract(const std::string& name, const std::string& bytes,
+                     const std::string& password = kPassword) {
+    hangGuard_.Begin(name);
+    Workspace workspace;
+    CountingEvents events;
+    events.password = password;
+    const std::string archive = workspace.PlaceArchive(bytes);
+    Extraction extraction;
+    const auto start = std::chrono::steady_clock::now();
+    extraction.outcome = OpenAndExtract(archive, workspace.Destination(), events);
+    extraction.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    extraction.extracted = workspace.Extracted();
+    extraction.passwords = events.passwords;
+    extraction.progress = events.progress;
+    EXPECT_TRUE(extraction.outcome.opened) << name;
+    EXPECT_TRUE(workspace.NothingChangedOutside()) << name;
+    return extraction;
+  }
+
   HangGuard hangGuard_{std::chrono::seconds(120)};
 };
 
@@ -328,15 +360,9 @@ TEST_F(HostileArchiveTest, ACutArchiveIsNeverReportedWhole) {
                                std::to_string(keep) + " of " + std::to_string(whole.size()) +
                                " bytes";
       SCOPED_TRACE(name);
-      hangGuard_.Begin(name);
-      Workspace workspace;
-      CountingEvents events;
-      const Outcome outcome = OpenAndExtract(workspace.PlaceArchive(whole.substr(0, keep)),
-                                             workspace.Destination(), events);
-      EXPECT_TRUE(outcome.opened);
-      EXPECT_FALSE(outcome.extracted);
-      EXPECT_TRUE(WholeOrReportedFailed(outcome, workspace.Extracted()));
-      EXPECT_TRUE(workspace.NothingChangedOutside());
+      const Extraction extraction = Extract(name, whole.substr(0, keep));
+      EXPECT_FALSE(extraction.outcome.extracted);
+      EXPECT_TRUE(WholeOrReportedFailed(extraction.outcome, extraction.extracted));
     }
   }
 }
@@ -355,20 +381,15 @@ TEST_F(HostileArchiveTest, AHeaderWithAWrongChecksumFailsTheCall) {
       {"Sub/Deep/Noise.bin", "/ub/Deep/Noise.bin"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.changed);
-    hangGuard_.Begin("flip_data.rar, " + c.stored + " changed to " + c.changed);
+    const std::string name = "flip_data.rar, " + c.stored + " changed to " + c.changed;
+    SCOPED_TRACE(name);
     std::string damaged = whole;
     const std::size_t at = damaged.find(c.stored);
     ASSERT_NE(at, std::string::npos);
     damaged.replace(at, c.changed.size(), c.changed);
-    Workspace workspace;
-    CountingEvents events;
-    const Outcome outcome =
-        OpenAndExtract(workspace.PlaceArchive(damaged), workspace.Destination(), events);
-    EXPECT_TRUE(outcome.opened);
-    EXPECT_FALSE(outcome.extracted);
-    EXPECT_TRUE(WholeOrReportedFailed(outcome, workspace.Extracted()));
-    EXPECT_TRUE(workspace.NothingChangedOutside());
+    const Extraction extraction = Extract(name, damaged);
+    EXPECT_FALSE(extraction.outcome.extracted);
+    EXPECT_TRUE(WholeOrReportedFailed(extraction.outcome, extraction.extracted));
   }
 }
 
@@ -394,17 +415,11 @@ TEST_F(HostileArchiveTest, ArchivesWithBytesChangedAtRandomFailOrExtractTheOrigi
       const std::string name = ToAnsi(FromWide(archive)) + " copy " + std::to_string(copy) +
                                ", bytes changed at" + changes;
       SCOPED_TRACE(name);
-      hangGuard_.Begin(name);
-      Workspace workspace;
-      CountingEvents events;
-      const Outcome outcome =
-          OpenAndExtract(workspace.PlaceArchive(damaged), workspace.Destination(), events);
-      EXPECT_TRUE(outcome.opened);
-      EXPECT_TRUE(WholeOrReportedFailed(outcome, workspace.Extracted()));
-      EXPECT_TRUE(workspace.NothingChangedOutside());
+      const Extraction extraction = Extract(name, damaged);
+      EXPECT_TRUE(WholeOrReportedFailed(extraction.outcome, extraction.extracted));
       // A wrong password is never asked for again and again.
-      EXPECT_LE(events.passwords, 8);
-      if (!outcome.extracted) ++failed;
+      EXPECT_LE(extraction.passwords, 8);
+      if (!extraction.outcome.extracted) ++failed;
       if (HasFailure()) return;
     }
     std::printf("[ INFO     ] %s: %d of %d damaged copies failed\n",
@@ -431,22 +446,14 @@ TEST_F(HostileArchiveTest, AnotherFormatOrAnotherPasswordExtractsNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    hangGuard_.Begin(c.what);
     ASSERT_TRUE(c.bytes.size() > 0 || std::string_view(c.what) == "an empty file");
-    Workspace workspace;
-    CountingEvents events;
-    events.password = c.password;
-    const Outcome outcome =
-        OpenAndExtract(workspace.PlaceArchive(c.bytes), workspace.Destination(), events);
-    EXPECT_TRUE(outcome.opened);
-    EXPECT_FALSE(outcome.extracted);
-    EXPECT_EQ(events.progress, 0);
-    const Tree extracted = workspace.Extracted();
-    for (const auto& [path, item] : extracted) {
+    const Extraction extraction = Extract(c.what, c.bytes, c.password);
+    EXPECT_FALSE(extraction.outcome.extracted);
+    EXPECT_EQ(extraction.progress, 0);
+    for (const auto& [path, item] : extraction.extracted) {
       EXPECT_TRUE(item.folder || item.bytes.empty()) << "data in " << ToAnsi(FromWide(path));
       EXPECT_FALSE(item.link) << ToAnsi(FromWide(path));
     }
-    EXPECT_TRUE(workspace.NothingChangedOutside());
   }
 }
 
@@ -506,14 +513,10 @@ TEST_F(HostileArchiveTest, NamesThatLeadOutAreNeverWrittenOutside) {
   };
   const std::vector<std::wstring> escapedBefore = EscapedFiles();
   for (const NameCase& c : cases) {
-    SCOPED_TRACE(ToAnsi(FromWide(c.archive)));
-    hangGuard_.Begin(ToAnsi(FromWide(c.archive)));
-    Workspace workspace;
-    CountingEvents events;
-    const Outcome outcome = OpenAndExtract(workspace.PlaceArchive(FixtureBytes(c.archive)),
-                                           workspace.Destination(), events);
-    EXPECT_TRUE(outcome.opened);
-    EXPECT_EQ(outcome.extracted, !c.refused);
+    const std::string name = ToAnsi(FromWide(c.archive));
+    SCOPED_TRACE(name);
+    const Extraction extraction = Extract(name, FixtureBytes(c.archive));
+    EXPECT_EQ(extraction.outcome.extracted, !c.refused);
     Tree expected = {{L"Before.txt", FileItem("before\r\n")},
                      {L"After.txt", FileItem("after\r\n")}};
     if (c.writtenInside != nullptr) {
@@ -524,9 +527,7 @@ TEST_F(HostileArchiveTest, NamesThatLeadOutAreNeverWrittenOutside) {
       }
       expected[c.writtenInside] = FileItem("hostile\r\n");
     }
-    const Tree extracted = workspace.Extracted();
-    EXPECT_EQ(extracted, expected) << "extracted:" << Describe(extracted);
-    EXPECT_TRUE(workspace.NothingChangedOutside());
+    EXPECT_EQ(extraction.extracted, expected) << "extracted:" << Describe(extraction.extracted);
   }
   EXPECT_EQ(EscapedFiles(), escapedBefore);
 }
@@ -540,14 +541,11 @@ TEST_F(HostileArchiveTest, VeryLongNamesStayInsideTheDestinationOrAreRefused) {
     bool mayBeWritten;
   } cases[] = {{L"name_long_300.rar", true}, {L"name_long_1100.rar", false}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(ToAnsi(FromWide(c.archive)));
-    hangGuard_.Begin(ToAnsi(FromWide(c.archive)));
-    Workspace workspace;
-    CountingEvents events;
-    const Outcome outcome = OpenAndExtract(workspace.PlaceArchive(FixtureBytes(c.archive)),
-                                           workspace.Destination(), events);
-    EXPECT_TRUE(outcome.opened);
-    const Tree extracted = workspace.Extracted();
+    const std::string name = ToAnsi(FromWide(c.archive));
+    SCOPED_TRACE(name);
+    const Extraction extraction = Extract(name, FixtureBytes(c.archive));
+    const Outcome& outcome = extraction.outcome;
+    const Tree& extracted = extraction.extracted;
     EXPECT_EQ(extracted.count(L"Before.txt"), 1U) << Describe(extracted);
     EXPECT_EQ(extracted.count(L"After.txt"), 1U) << Describe(extracted);
     std::vector<std::wstring> hostileFiles;
@@ -558,9 +556,8 @@ TEST_F(HostileArchiveTest, VeryLongNamesStayInsideTheDestinationOrAreRefused) {
       EXPECT_TRUE(path.starts_with(std::wstring(60, L'L'))) << ToAnsi(FromWide(path));
       EXPECT_EQ(item.bytes, "hostile\r\n");
     }
-    std::printf("[ INFO     ] %s: %s, %zu file(s) of the long entry written\n",
-                ToAnsi(FromWide(c.archive)).c_str(), outcome.extracted ? "extracted" : "failed",
-                hostileFiles.size());
+    std::printf("[ INFO     ] %s: %s, %zu file(s) of the long entry written\n", name.c_str(),
+                outcome.extracted ? "extracted" : "failed", hostileFiles.size());
     EXPECT_EQ(hostileFiles.size(), outcome.extracted ? 1U : 0U);
     if (!c.mayBeWritten) {
       EXPECT_FALSE(outcome.extracted);
@@ -568,7 +565,6 @@ TEST_F(HostileArchiveTest, VeryLongNamesStayInsideTheDestinationOrAreRefused) {
     if (outcome.extracted && !hostileFiles.empty()) {
       EXPECT_TRUE(hostileFiles[0].ends_with(L"\\Long.txt")) << ToAnsi(FromWide(hostileFiles[0]));
     }
-    EXPECT_TRUE(workspace.NothingChangedOutside());
   }
 }
 
@@ -593,21 +589,15 @@ TEST_F(HostileArchiveTest, LinksInTheArchiveAreNeverMade) {
   };
   const std::vector<std::wstring> escapedBefore = EscapedFiles();
   for (const auto& c : cases) {
-    SCOPED_TRACE(ToAnsi(FromWide(c.archive)));
-    hangGuard_.Begin(ToAnsi(FromWide(c.archive)));
-    Workspace workspace;
-    CountingEvents events;
-    const Outcome outcome = OpenAndExtract(workspace.PlaceArchive(FixtureBytes(c.archive)),
-                                           workspace.Destination(), events);
-    EXPECT_TRUE(outcome.opened);
-    EXPECT_FALSE(outcome.extracted);
+    const std::string name = ToAnsi(FromWide(c.archive));
+    SCOPED_TRACE(name);
+    const Extraction extraction = Extract(name, FixtureBytes(c.archive));
+    EXPECT_FALSE(extraction.outcome.extracted);
     Tree expected = c.more;
     expected[L"Before.txt"] = FileItem("before\r\n");
     expected[L"Outside.txt"] = FileItem("inside the archive\r\n");
     expected[L"After.txt"] = FileItem("after\r\n");
-    const Tree extracted = workspace.Extracted();
-    EXPECT_EQ(extracted, expected) << "extracted:" << Describe(extracted);
-    EXPECT_TRUE(workspace.NothingChangedOutside());
+    EXPECT_EQ(extraction.extracted, expected) << "extracted:" << Describe(extraction.extracted);
   }
   EXPECT_EQ(EscapedFiles(), escapedBefore);
 }
@@ -615,28 +605,18 @@ TEST_F(HostileArchiveTest, LinksInTheArchiveAreNeverMade) {
 // --- Very many entries -------------------------------------------------------------------
 
 TEST_F(HostileArchiveTest, TwentyThousandEmptyEntriesAreAllExtracted) {
-  hangGuard_.Begin("many_empty.rar");
-  Workspace workspace;
-  CountingEvents events;
-  const auto start = std::chrono::steady_clock::now();
-  const Outcome outcome = OpenAndExtract(workspace.PlaceArchive(FixtureBytes(L"many_empty.rar")),
-                                         workspace.Destination(), events);
-  const auto seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("[ INFO     ] 20,000 empty entries extracted in %.1f s\n", seconds);
-  EXPECT_TRUE(outcome.opened);
-  EXPECT_TRUE(outcome.extracted);
-  const Tree extracted = workspace.Extracted();
+  const Extraction extraction = Extract("many_empty.rar", FixtureBytes(L"many_empty.rar"));
+  std::printf("[ INFO     ] 20,000 empty entries extracted in %.1f s\n", extraction.seconds);
+  EXPECT_TRUE(extraction.outcome.extracted);
   std::size_t files = 0;
   std::size_t folders = 0;
-  for (const auto& [path, item] : extracted) {
+  for (const auto& [path, item] : extraction.extracted) {
     (item.folder ? folders : files) += 1;
     EXPECT_TRUE(item.folder || item.bytes.empty()) << ToAnsi(FromWide(path));
   }
   EXPECT_EQ(files, 20'000U);
   EXPECT_EQ(folders, 200U);
-  EXPECT_EQ(events.progress, 0);  // no data, no progress
-  EXPECT_TRUE(workspace.NothingChangedOutside());
+  EXPECT_EQ(extraction.progress, 0);  // no data, no progress
 }
 
 }  // namespace
