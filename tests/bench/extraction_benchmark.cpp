@@ -7,10 +7,11 @@
 // in the installed-files list with its first block, the two progress bars and a repaint when a
 // position changed, a message pump per block), against
 // a bare loop over the same unrar.dll that lists and extracts the same entries with no work
-// in its callback. Each timed run goes into a folder made empty before it (outside the
-// timing), as an installation writes into the folder it has just made; under Wine, writing
-// over existing files is several times slower and would hide the handlers' cost. Then the time
-// of one insertion into the installed-files list as it grows to 30,000 entries.
+// in its callback. Each timed run goes into a folder made empty right before it (outside the
+// timing, after the host has written back what earlier runs left), as an installation writes
+// into the folder it has just made; under Wine, writing over existing files is several times
+// slower and would hide the handlers' cost. Then the cost of a bar's position change on its own,
+// and the time of one insertion into the installed-files list as it grows to 30,000 entries.
 #include <windows.h>
 // After <windows.h>, which it needs.
 #include <shellapi.h>
@@ -52,7 +53,7 @@ using platform::win32::FromWide;
 using platform::win32::UnrarFunctions;
 using platform::win32::Wide;
 
-constexpr int kRuns = 6;
+constexpr int kRuns = 10;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
