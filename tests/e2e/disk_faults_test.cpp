@@ -178,20 +178,25 @@ class DiskFault : public ::testing::Test {
     return wizard;
   }
 
-  // The folder field set to `folder` as a paste would set it; waits until the page has
-  // measured the drive and Next has come on.
-  static void SetFolder(const Window& wizard, const std::wstring& folder) {
+  // The folder field given `folder` as a paste would give it; waits until the page has
+  // measured the drive and Next has come on. Answers what the field then shows.
+  static std::wstring PasteFolder(const Window& wizard, const std::wstring& folder) {
     const Window field = ControlOf(wizard, wz::kSetupPath);
     DWORD_PTR result = 0;
-    ASSERT_TRUE(SendMessageTimeoutW(field.Handle(), WM_SETTEXT, 0,
+    EXPECT_TRUE(SendMessageTimeoutW(field.Handle(), WM_SETTEXT, 0,
                                     reinterpret_cast<LPARAM>(folder.c_str()), SMTO_ABORTIFHUNG,
                                     static_cast<UINT>(kStepDeadline.count()), &result));
-    ASSERT_TRUE(WaitUntil([&] { return field.SentText() == folder; }, kStepDeadline))
-        << "the field shows " << Escaped(field.SentText());
     const Window next = ControlOf(wizard, wz::kNextBtn);
-    ASSERT_TRUE(WaitUntil([&] { return next.IsEnabled(); }, kStepDeadline))
+    EXPECT_TRUE(WaitUntil([&] { return next.IsEnabled(); }, kStepDeadline))
         << "Next stays off: " << Escaped(ControlOf(wizard, wz::kFreeAvailable).Text())
         << " MB free";
+    return field.SentText();
+  }
+
+  // The folder field set to `folder` whole, as a paste would set it, and Next on.
+  static void SetFolder(const Window& wizard, const std::wstring& folder) {
+    const std::wstring shown = PasteFolder(wizard, folder);
+    ASSERT_EQ(shown, folder) << "the field shows " << Escaped(shown);
   }
 
   // Reads the box, compares it and answers it with OK.
@@ -525,14 +530,8 @@ TEST_F(DiskFault, AFolderLongerThanTheSystemTakesIsRefused) {
   ChildProcess& setup = StartSetup();
   const Window wizard = OpenOptionsPage(setup);
   ASSERT_FALSE(HasFailure());
-  const Window field = ControlOf(wizard, wz::kSetupPath);
-  DWORD_PTR result = 0;
-  ASSERT_TRUE(SendMessageTimeoutW(field.Handle(), WM_SETTEXT, 0,
-                                  reinterpret_cast<LPARAM>(folder.c_str()), SMTO_ABORTIFHUNG,
-                                  static_cast<UINT>(kStepDeadline.count()), &result));
-  const Window next = ControlOf(wizard, wz::kNextBtn);
-  ASSERT_TRUE(WaitUntil([&] { return next.IsEnabled(); }, kStepDeadline)) << "Next stays off";
-  const std::wstring shown = field.SentText();
+  const std::wstring shown = PasteFolder(wizard, folder);
+  ASSERT_FALSE(HasFailure());
   std::printf("[ FIGURE   ] the folder field took %zu of %zu characters\n", shown.size(),
               folder.size());
   EXPECT_TRUE(folder.starts_with(shown.substr(0, shown.size() - 1))) << "not the text given";

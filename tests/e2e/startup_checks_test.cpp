@@ -17,9 +17,12 @@
 
 #include "build_settings.h"
 #include "setup_run.h"
+#include "support/files.h"
 
 namespace kelvora::e2e {
 namespace {
+
+using test_support::NoiseBytes;
 
 // A box setup.exe shows on a failed check: the error icon and OK alone.
 MessageBoxInfo ErrorBox(std::wstring caption, std::wstring text, bool rightToLeft = false) {
@@ -194,17 +197,6 @@ INSTANTIATE_TEST_SUITE_P(
                     .box = kConfigurationBox}),
     CaseName);
 
-// Bytes of a deterministic noise: the same garbage on every run.
-std::string Noise(std::size_t size) {
-  std::string bytes(size, '\0');
-  std::uint32_t state = 0x4B454C56;
-  for (char& byte : bytes) {
-    state = state * 1664525U + 1013904223U;
-    byte = static_cast<char>(state >> 24);
-  }
-  return bytes;
-}
-
 // A usable Setup.ini as UTF-16 without its byte-order mark: the reader takes it for ANSI text.
 std::string Utf16WithoutMark() {
   return Utf16FileBytes(
@@ -217,25 +209,26 @@ std::string Utf16WithoutMark() {
 // hang whatever comes.
 INSTANTIATE_TEST_SUITE_P(
     HostileConfiguration, StartupChecks,
-    ::testing::Values(
-        StartupCase{.name = "AppName_line_of_10_MB",
-                    .payload = {.setupIni = IniWith("AppName=" + std::string(10'000'000, 'K') +
-                                                    "\r\nLinkExe=Kelvora.exe\r\n"
-                                                    "ReqFreeSpace=600\r\n")}},
-        StartupCase{
-            .name = "noise", .payload = {.setupIni = Noise(64 * 1024)}, .box = kConfigurationBox},
-        StartupCase{.name = "UTF16_without_its_mark",
-                    .payload = {.setupIni = Utf16WithoutMark()},
-                    .box = kConfigurationBox},
-        StartupCase{.name = "ReqFreeSpace_beyond_32_bits",
-                    .payload = {.setupIni = IniWith("AppName=Kelvora Dictionary\r\n"
-                                                    "LinkExe=Kelvora.exe\r\n"
-                                                    "ReqFreeSpace=4294967296\r\n")},
-                    .box = kConfigurationBox},
-        StartupCase{.name = "ReqFreeSpace_all_ones_in_hexadecimal",
-                    .payload = {.setupIni = IniWith("AppName=Kelvora Dictionary\r\n"
-                                                    "LinkExe=Kelvora.exe\r\n"
-                                                    "ReqFreeSpace=$FFFFFFFF\r\n")}}),
+    ::testing::Values(StartupCase{.name = "AppName_line_of_10_MB",
+                                  .payload = {.setupIni = IniWith("AppName=" +
+                                                                  std::string(10'000'000, 'K') +
+                                                                  "\r\nLinkExe=Kelvora.exe\r\n"
+                                                                  "ReqFreeSpace=600\r\n")}},
+                      StartupCase{.name = "noise",
+                                  .payload = {.setupIni = NoiseBytes(64 * 1024)},
+                                  .box = kConfigurationBox},
+                      StartupCase{.name = "UTF16_without_its_mark",
+                                  .payload = {.setupIni = Utf16WithoutMark()},
+                                  .box = kConfigurationBox},
+                      StartupCase{.name = "ReqFreeSpace_beyond_32_bits",
+                                  .payload = {.setupIni = IniWith("AppName=Kelvora Dictionary\r\n"
+                                                                  "LinkExe=Kelvora.exe\r\n"
+                                                                  "ReqFreeSpace=4294967296\r\n")},
+                                  .box = kConfigurationBox},
+                      StartupCase{.name = "ReqFreeSpace_all_ones_in_hexadecimal",
+                                  .payload = {.setupIni = IniWith("AppName=Kelvora Dictionary\r\n"
+                                                                  "LinkExe=Kelvora.exe\r\n"
+                                                                  "ReqFreeSpace=$FFFFFFFF\r\n")}}),
     CaseName);
 
 // Several faults at once: the first check that fails is the only one that speaks.

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
 #include "platform/win32/scoped_handles.h"
 #include "support/folders.h"
 #include "support/step_error.h"
@@ -9,6 +11,16 @@
 namespace kelvora::test_support {
 
 using platform::win32::UniqueFileHandle;
+
+std::string NoiseBytes(std::size_t size) {
+  std::string bytes(size, '\0');
+  std::uint32_t state = 0x4B454C56;
+  for (char& byte : bytes) {
+    state = state * 1664525U + 1013904223U;
+    byte = static_cast<char>(state >> 24);
+  }
+  return bytes;
+}
 
 void WriteBytes(const std::wstring& path, std::string_view bytes, std::source_location where) {
   const UniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,

@@ -1,6 +1,7 @@
 #pragma once
 
 // Files a test lays out for the code under test and reads back afterwards, byte for byte.
+#include <cstddef>
 #include <optional>
 #include <source_location>
 #include <string>
@@ -15,6 +16,10 @@ void WriteBytes(const std::wstring& path, std::string_view bytes,
 
 // The bytes of the whole file; nothing when it cannot be opened or read.
 std::optional<std::string> ReadBytes(const std::wstring& path);
+
+// `size` bytes of deterministic noise: the same garbage on every run, for files no editor
+// would write.
+std::string NoiseBytes(std::size_t size);
 
 enum class PathKind { kFileOrFolder, kFile, kFolder };
 

@@ -200,17 +200,6 @@ INSTANTIATE_TEST_SUITE_P(Win32IniFiles, SetupIniTest, ::testing::ValuesIn(kIniCa
 
 // --- Files no editor would write --------------------------------------------------------------
 
-// Bytes of a deterministic noise: the same garbage on every run.
-std::string Noise(std::size_t size) {
-  std::string bytes(size, '\0');
-  std::uint32_t state = 0x4B454C56;
-  for (char& byte : bytes) {
-    state = state * 1664525U + 1013904223U;
-    byte = static_cast<char>(state >> 24);
-  }
-  return bytes;
-}
-
 std::string Utf16Bytes(std::u16string_view text, bool bigEndian) {
   std::string bytes;
   for (const char16_t c : text) {
@@ -250,9 +239,9 @@ const RawIniCase kRawIniCases[] = {
      .appName = std::u16string(2047, u'N'),
      .reqFreeSpace = 600,
      .usable = true},
-    {.name = "NoiseOnly", .bytes = Noise(64 * 1024)},
+    {.name = "NoiseOnly", .bytes = test_support::NoiseBytes(64 * 1024)},
     {.name = "NoiseAfterTheKeys",
-     .bytes = FileBytes(kUsableKeys, Encoding::kAnsi) + "\r\n" + Noise(4096),
+     .bytes = FileBytes(kUsableKeys, Encoding::kAnsi) + "\r\n" + test_support::NoiseBytes(4096),
      .appName = u"Kelvora",
      .reqFreeSpace = 600,
      .usable = true},
