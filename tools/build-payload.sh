@@ -4,18 +4,32 @@
 #
 #   tools/build-payload.sh --product DIR --data DIR --components DIR --loose DIR
 #                          --password-file FILE --out DIR [--unrar FILE] [--force]
+#                          [--version V] [--publisher P]
 #
 #   --product DIR         the product's program files -> KCore.pak (into the installation folder)
 #   --data DIR            the product's data files    -> KData.pak (into the installation folder)
 #   --components DIR      the shared components       -> CompMod.pak (into the system folder)
-#   --loose DIR           copied as they are: Setup.ini, la_en.txt, la_fa.txt, Farsi.exe,
-#                         GdiPlus.dll, msvcr71.dll, and setup.exe when it is there
+#   --loose DIR           copied as they are: Setup.ini (but see --version), la_en.txt,
+#                         la_fa.txt, Farsi.exe, GdiPlus.dll, msvcr71.dll, and setup.exe when
+#                         it is there
 #   --unrar FILE          the UnRAR library; default: the one tools/build-unrar.sh builds once
 #                         into its cache (built now when missing), of setup.exe's width when
 #                         setup.exe is among the loose files, else the 64-bit one
 #   --password-file FILE  the archive password: 12 printable ASCII characters on one line
 #   --out DIR             the payload folder; it must be missing or empty unless --force
 #   --force               write into a non-empty --out, replacing files of the same name
+#   --version V           the product's version, e.g. 1.0.0: written as Version=V into the
+#                         [Setup] section of the payload's Setup.ini; setup.exe shows it as the
+#                         DisplayVersion of the product's uninstall entry, where deployment
+#                         tools look for it
+#   --publisher P         the maker's name: written as Publisher=P into [Setup], the entry's
+#                         Publisher
+#
+# Without --version or --publisher, Setup.ini is copied as it is. With them, the payload's copy
+# gets the key, replacing one of that name in [Setup] or added at the end of that section (the
+# section is added when missing), in Setup.ini's own encoding (the ANSI code page, or UTF-16 LE
+# with its byte-order mark) and line ends; the --loose file itself is not changed. Letters
+# beyond ASCII need a UTF-16 Setup.ini: setup.exe reads any other in the ANSI code page.
 #
 # Each archive holds every file and folder under its input folder, stored with the path
 # relative to that folder (subfolders kept, no absolute paths): RAR5 made with Debian's rar,
@@ -49,9 +63,11 @@ usage() {
 }
 
 product="" data="" components="" loose="" unrar="" password_file="" out="" force=0
+version="" publisher=""
 while [ $# -gt 0 ]; do
   case "$1" in
-    --product | --data | --components | --loose | --unrar | --password-file | --out)
+    --product | --data | --components | --loose | --unrar | --password-file | --out | --version | \
+      --publisher)
       if [ $# -lt 2 ] || [ -z "$2" ]; then die "$1 needs a value"; fi
       name=${1#--}
       name=${name//-/_}
@@ -122,7 +138,11 @@ ini_value() {
       }
     }' "$loose/Setup.ini"
 }
-if [ "$(head -c 2 "$loose/Setup.ini" | od -An -tx1 | tr -d ' ')" = fffe ]; then
+setup_ini_encoding=ansi
+if [ "$(head -c 2 "$loose/Setup.ini" | od -An -tx1 | tr -d ' \n')" = fffe ]; then
+  setup_ini_encoding=utf-16le
+fi
+if [ "$setup_ini_encoding" = utf-16le ]; then
   warn "Setup.ini is UTF-16; its keys are not checked"
 else
   for key in AppName LinkExe; do
@@ -140,6 +160,19 @@ else
       warn "$wanted is not among the --product files; its shortcut would point at nothing"
   done
 fi
+
+# --version and --publisher: one line each, and ASCII unless Setup.ini is UTF-16 LE (any other
+# Setup.ini that is not ANSI text was refused above, as its keys could not be found).
+for option in version publisher; do
+  value=${!option}
+  [ -n "$value" ] || continue
+  case "$value" in *$'\n'* | *$'\r'*) die "--$option: the value must be one line" ;; esac
+  if [ "$setup_ini_encoding" = ansi ] && LC_ALL=C grep -q '[^ -~]' <<<"$value"; then
+    die "--$option: '$value' holds letters beyond ASCII, but Setup.ini is not UTF-16" \
+      "(setup.exe would read them in the ANSI code page); save Setup.ini as UTF-16 LE with its" \
+      "byte-order mark"
+  fi
+done
 
 # --- machine types -------------------------------------------------------------------------------
 
@@ -271,6 +304,80 @@ pack() {
   }
 }
 
+# with_setup_keys: Setup.ini's text (as bytes; UTF-8 when it came from UTF-16) on stdin, the
+# same with Version and Publisher set in [Setup] on stdout. Every other line keeps its bytes and
+# its line end; a key already in [Setup] (in any letter case) has its value replaced where it
+# stands, a missing one is added after the section's last line that is not blank; the section
+# is added at the end when there is none. Added lines take the first line's end (CR LF when
+# the file has no line). A file that did not end with a line end still does not.
+with_setup_keys() {
+  local ends_with_newline=$1
+  LC_ALL=C SETUP_VERSION=$version SETUP_PUBLISHER=$publisher awk -v final_eol="$ends_with_newline" '
+    BEGIN {
+      count = 0; eol = "\r"
+      if (ENVIRON["SETUP_VERSION"] != "") { names[++wanted] = "Version"; value["version"] = ENVIRON["SETUP_VERSION"] }
+      if (ENVIRON["SETUP_PUBLISHER"] != "") { names[++wanted] = "Publisher"; value["publisher"] = ENVIRON["SETUP_PUBLISHER"] }
+    }
+    # The keys of [Setup] not met in it, after line `at`.
+    function add_missing(at,   i, key) {
+      for (i = 1; i <= wanted; i++) {
+        key = tolower(names[i])
+        if (!(key in done)) { after[at] = after[at] names[i] "=" value[key] eol "\n"; done[key] = 1 }
+      }
+    }
+    {
+      text = $0; cr = sub(/\r$/, "", text) ? "\r" : ""
+      if (NR == 1) { eol = cr; sub(/^\357\273\277/, "", text) }
+      line[++count] = $0
+      if (text ~ /^[ \t]*\[/) {
+        if (in_setup) add_missing(last)
+        name = tolower(text); gsub(/[ \t\[\]]/, "", name)
+        in_setup = (name == "setup"); last = count; if (in_setup) seen = 1
+        next
+      }
+      if (!in_setup) next
+      if (index(text, "=")) {
+        key = substr(text, 1, index(text, "=") - 1); gsub(/^[ \t]+|[ \t]+$/, "", key); key = tolower(key)
+        if (key in value) { line[count] = substr(text, 1, index(text, "=")) value[key] cr; done[key] = 1 }
+      }
+      if (text !~ /^[ \t]*$/) last = count
+    }
+    END {
+      if (in_setup) add_missing(last)
+      if (!seen) { after[count] = after[count] "[Setup]" eol "\n"; add_missing(count) }
+      out = after[0]
+      for (i = 1; i <= count; i++) {
+        out = out line[i] (i < count || final_eol || after[i] != "" ? "\n" : "") after[i]
+      }
+      # Lines added after a last line without its end: that line gets one, the last added none.
+      if (!final_eol && count > 0 && after[count] != "") {
+        out = substr(out, 1, length(out) - length(eol "\n"))
+      }
+      printf "%s", out
+    }'
+}
+
+# The payload's Setup.ini, made here before anything goes into --out.
+if [ -n "$version$publisher" ]; then
+  # Whether the file's last character is a line feed (a file without text counts as ending so).
+  line_feed=0a bom_bytes=0
+  if [ "$setup_ini_encoding" = utf-16le ]; then line_feed=0a00 bom_bytes=2; fi
+  ends_with_newline=0
+  if [ "$(LC_ALL=C wc -c <"$loose/Setup.ini")" -le "$bom_bytes" ] ||
+    [ "$(tail -c $((${#line_feed} / 2)) "$loose/Setup.ini" | od -An -tx1 | tr -d ' \n')" = "$line_feed" ]; then
+    ends_with_newline=1
+  fi
+  if [ "$setup_ini_encoding" = utf-16le ]; then
+    {
+      printf '\xff\xfe'
+      tail -c +3 "$loose/Setup.ini" | iconv -f UTF-16LE -t UTF-8 | with_setup_keys "$ends_with_newline" |
+        iconv -f UTF-8 -t UTF-16LE
+    } >"$work/Setup.ini" || die "Setup.ini: not valid UTF-16 LE; cannot add its keys"
+  else
+    with_setup_keys "$ends_with_newline" <"$loose/Setup.ini" >"$work/Setup.ini"
+  fi
+fi
+
 # All three are made before any goes into --out, so a failure leaves no mixed payload behind.
 pack CompMod.pak "$components"
 pack KCore.pak "$product"
@@ -283,6 +390,10 @@ cp -f "$unrar" "$out/unrar.dll"
 mapfile -t loose_files < <(find "$loose" -mindepth 1 -maxdepth 1 -type f -printf '%f\n' | LC_ALL=C sort)
 say "copying ${#loose_files[@]} loose files: ${loose_files[*]}"
 for name in "${loose_files[@]}"; do cp -f "$loose/$name" "$out/$name"; done
+if [ -f "$work/Setup.ini" ]; then
+  mv -f "$work/Setup.ini" "$out/Setup.ini"
+  say "Setup.ini: [Setup]${version:+ Version=$version}${publisher:+ Publisher=$publisher}"
+fi
 if [ ! -f "$out/setup.exe" ]; then
   say "note: no setup.exe in --loose; put it beside the payload before shipping"
 fi

@@ -24,6 +24,7 @@ cmake --preset win32 >/dev/null
 cmake --build --preset win32
 bash tests/payload/check_sample_payload.sh --machine i386 --payload build/win32/payload \
   --password-file build/win32/private/archive-password
+python3 tests/payload/check_executable_manifest.py build/win32/bin/setup.exe build/win32/bin/UnInst.exe
 
 echo "== x86_64 build, platform and end-to-end tests under Wine"
 cmake --preset win64 >/dev/null

@@ -1,10 +1,14 @@
 // Entry point of setup.exe and the one place that composes the layers: the real system's
-// adapters, the two start-up dialogs, the wizard window and the installation it hands over to,
-// all given to the start-up sequence.
+// adapters, the command line and the run's log, the two start-up dialogs, the wizard window
+// (or its unattended stand-in) and the installation it hands over to, all given to the
+// start-up sequence.
 #include "app/wizard_window.h"
 #include "build_settings.h"
 #include "install/installation_sequence.h"
+#include "lib/command_line.h"
+#include "lib/logged_message_boxes.h"
 #include "lib/regsvr32_registration.h"
+#include "lib/run_log.h"
 #include "platform/utf.h"
 #include "platform/win32/win32_platform.h"
 #include "startup/language_form.h"
@@ -16,23 +20,35 @@ int main() {
   platform::win32::PrepareProcess();
   platform::win32::Win32Platform os;
 
+  const std::u16string commandLine = platform::win32::ProcessCommandLine();
+  const lib::ParsedSwitches<lib::SetupSwitches> parsed = lib::ParseSetupCommandLine(commandLine);
+  const lib::SetupSwitches& switches = parsed.switches;
+  lib::RunLog runLog =
+      lib::OpenRunLog(switches.logFile, os.logFiles, os.clock, u"Kelvora Dictionary Setup");
+  // Every box goes to the log; in an unattended run it goes there alone.
+  lib::LoggedMessageBoxes boxes(os.boxes, runLog.log, switches.Unattended());
+  os.application.ReportHandlerErrorsTo(boxes);
+
   startup::PersianSupportFormStep persianSupport(os.application);
   startup::LanguageFormStep language(os.application);
   lib::Regsvr32Registration registration(os.application, os.shellStarter, os.dlls);
   install::InstallationSequence installation(
       {.archives = os.archives,
-       .boxes = os.boxes,
+       .boxes = boxes,
        .textFiles = os.textFiles,
        .files = os.files,
        .sleeper = os.sleeper,
        .clock = os.clock,
+       .calendar = os.calendar,
        .shell = os.shell,
        .iniFiles = os.iniFiles,
        .registry = os.registry,
        .registration = registration,
-       .archivePassword = platform::Utf16ToUtf8(build::kArchivePassword)});
+       .archivePassword = platform::Utf16ToUtf8(build::kArchivePassword),
+       .sponsorHost = build::kSponsorHost,
+       .log = runLog.log});
   wizard::WizardServices wizardServices{.application = os.application,
-                                        .boxes = os.boxes,
+                                        .boxes = boxes,
                                         .shell = os.shell,
                                         .security = os.security,
                                         .disks = os.disks,
@@ -46,19 +62,38 @@ int main() {
                                         .footerLine = build::kFooterLine,
                                         .sponsorHost = build::kSponsorHost};
   app::WizardWindow wizardWindow(wizardServices);
+  app::UnattendedWizard unattendedWizard(wizardServices,
+                                         {.folder = switches.folder,
+                                          .desktopShortcut = !switches.noDesktopIcon,
+                                          .programGroup = !switches.noIcons,
+                                          .showProgress = switches.Mode() == lib::RunMode::kSilent},
+                                         runLog.log);
+
+  // An unattended run takes the language the dialog proposes unless the command line names one.
+  std::optional<lib::Language> presetLanguage = switches.language;
+  if (switches.Unattended() && !presetLanguage) presetLanguage = lib::Language::kPersian;
 
   startup::StartupServices services{.system = os.system,
                                     .files = os.files,
                                     .processes = os.processes,
                                     .iniFiles = os.iniFiles,
-                                    .boxes = os.boxes,
+                                    .boxes = boxes,
                                     .launcher = os.launcher,
                                     .application = os.application,
                                     .sharedMemory = os.sharedMemory,
                                     .windows = os.windows,
                                     .persianSupport = &persianSupport,
                                     .language = &language,
-                                    .wizard = &wizardWindow,
-                                    .supportEmail = build::kSupportEmail};
+                                    .wizard = switches.Unattended()
+                                                  ? static_cast<startup::Wizard*>(&unattendedWizard)
+                                                  : &wizardWindow,
+                                    .supportEmail = build::kSupportEmail,
+                                    .run = {.mode = switches.Mode(),
+                                            .commandLine = commandLine,
+                                            .error = parsed.error,
+                                            .badLogFile = runLog.unwritable,
+                                            .help = switches.help,
+                                            .language = presetLanguage},
+                                    .log = runLog.log};
   return startup::RunSetupProgram(services);
 }

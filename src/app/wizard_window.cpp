@@ -7,6 +7,14 @@ void WizardWindow::CreateMainForm(const lib::SetupState& state) {
   mainForm_->Create();
 }
 
-void WizardWindow::Run() { services_.application.Run(); }
+lib::SetupOutcome WizardWindow::Run() {
+  services_.application.Run();
+  return lib::SetupOutcome::kInstalled;
+}
+
+lib::SetupOutcome UnattendedWizard::Run() {
+  if (!state_) return lib::SetupOutcome::kFailed;
+  return wizard::UnattendedSetup(services_, *state_, choices_, log_).Run();
+}
 
 }  // namespace kelvora::app

@@ -24,6 +24,8 @@ constexpr std::array<const char16_t*, 7> kRestartOrder = {
 // Long enough for the unregistered servers' files to be let go, and for the deletions to settle.
 constexpr std::uint32_t kSettleMilliseconds = 1000;
 
+std::u16string Result(bool done) { return done ? u"done" : u"failed"; }
+
 }  // namespace
 
 CaptureComponents::CaptureComponents(CaptureComponentServices services, std::u16string systemDir,
@@ -43,22 +45,47 @@ bool CaptureComponents::ServersPresent() const {
 // Outcomes are not examined: a server that cannot be unregistered is still deleted, or left
 // for the restart.
 void CaptureComponents::UnregisterServers() {
-  s_.registration.UnregisterServer(InSystemFolder(kMonitorServer));
+  Unregister(kMonitorServer);
   s_.view.ProcessMessages();
-  s_.registration.UnregisterServer(InSystemFolder(kCaptureServer));
+  Unregister(kCaptureServer);
   s_.view.ProcessMessages();
 }
 
+// Each step on a component is logged with its result, which only the log looks at.
+void CaptureComponents::Unregister(const char16_t* name) {
+  const bool done = s_.registration.UnregisterServer(InSystemFolder(name));
+  s_.log.Write(u"Unregister " + InSystemFolder(name) + u": " + Result(done));
+}
+
+bool CaptureComponents::Register(const char16_t* name) {
+  const bool done = s_.registration.RegisterServer(InSystemFolder(name));
+  s_.log.Write(u"Register " + InSystemFolder(name) + u": " + Result(done));
+  return done;
+}
+
+// Archive alone takes away read-only, hidden and system, which would refuse the deletion.
+// A file that is not there, or that a running program holds, is passed over.
+void CaptureComponents::Delete(const char16_t* name) {
+  s_.files.SetAttributes(InSystemFolder(name), platform::file_attributes::kArchive);
+  const bool done = s_.files.RemoveFile(InSystemFolder(name));
+  s_.log.Write(u"Delete " + InSystemFolder(name) + u": " + Result(done));
+}
+
+void CaptureComponents::MarkForRestart(const char16_t* name) {
+  const bool done = s_.files.DeleteAtRestart(InSystemFolder(name));
+  s_.log.Write(u"Delete at the next restart " + InSystemFolder(name) + u": " +
+               (done ? u"marked" : u"failed"));
+}
+
 bool CaptureComponents::RefreshCaptureComponents() {
-  if (!ServersPresent()) return true;
+  if (!ServersPresent()) {
+    s_.log.Write(u"Capture components: no older set in " + systemDir_);
+    return true;
+  }
+  s_.log.Write(u"Capture components: an older set in " + systemDir_ + u" is replaced");
   UnregisterServers();
   s_.sleeper.Sleep(kSettleMilliseconds);
-  // Archive alone takes away read-only, hidden and system, which would refuse the deletion.
-  // A file that is not there, or that a running program holds, is passed over.
-  for (const char16_t* name : kDeletionOrder) {
-    s_.files.SetAttributes(InSystemFolder(name), platform::file_attributes::kArchive);
-    s_.files.RemoveFile(InSystemFolder(name));
-  }
+  for (const char16_t* name : kDeletionOrder) Delete(name);
   s_.view.ProcessMessages();
   s_.sleeper.Sleep(kSettleMilliseconds);
   if (!ServersPresent()) return true;
@@ -66,22 +93,21 @@ bool CaptureComponents::RefreshCaptureComponents() {
   s_.boxes.Show(RestartFallbackMessage(s_.view.MessageOwner(), language_));
   UnregisterServers();
   for (const char16_t* name : kRestartOrder) {
-    if (s_.files.FileExists(InSystemFolder(name))) s_.files.DeleteAtRestart(InSystemFolder(name));
+    if (s_.files.FileExists(InSystemFolder(name))) MarkForRestart(name);
   }
   s_.view.RequestTermination();
   return false;
 }
 
 bool CaptureComponents::RegisterCaptureComponents() {
-  const bool registered = s_.registration.RegisterServer(InSystemFolder(kCaptureServer)) &&
-                          s_.registration.RegisterServer(InSystemFolder(kMonitorServer));
+  const bool registered = Register(kCaptureServer) && Register(kMonitorServer);
   if (!registered) {
     s_.boxes.Show(RegistrationFailureMessage(s_.view.MessageOwner()));
     s_.view.RequestTermination();
     return false;
   }
   // A system library that older systems may lack; the product does without it.
-  s_.registration.RegisterServer(InSystemFolder(kSystemServer));
+  Register(kSystemServer);
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "install/installation.h"
+#include "lib/event_log.h"
 #include "lib/interface_language.h"
 #include "lib/server_registration.h"
 #include "platform/file_system.h"
@@ -16,7 +17,8 @@ struct CaptureComponentServices {
   platform::MessageBoxes& boxes;
   platform::Sleeper& sleeper;
   lib::ServerRegistration& registration;
-  InstallationView& view;  // pumps, owns the boxes, asks for the end
+  InstallationView& view;                         // pumps, owns the boxes, asks for the end
+  lib::EventLog& log = lib::EventLog::Nowhere();  // each step on a file and its result
 };
 
 // The shared capture components in the system folder: seven DLLs of which "WCaptureX.dll"
@@ -40,6 +42,10 @@ class CaptureComponents {
   std::u16string InSystemFolder(const char16_t* name) const;
   bool ServersPresent() const;
   void UnregisterServers();
+  void Unregister(const char16_t* name);
+  bool Register(const char16_t* name);
+  void Delete(const char16_t* name);
+  void MarkForRestart(const char16_t* name);
 
   CaptureComponentServices s_;
   std::u16string systemDir_;

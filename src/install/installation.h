@@ -18,8 +18,10 @@ struct InstallationRequest {
   std::u16string appName;
   std::u16string linkName;
   std::u16string linkExe;
-  bool desktopShortcut = true;  // the desktop-shortcut box was ticked
-  bool programGroup = true;     // the program-group box was ticked
+  std::u16string displayVersion;  // of the uninstall entry; empty: none written
+  std::u16string publisher;       // of the uninstall entry; empty: none written
+  bool desktopShortcut = true;    // the desktop-shortcut box was ticked
+  bool programGroup = true;       // the program-group box was ticked
 };
 
 // The two progress bars: the current file's and the whole installation's.
@@ -52,6 +54,9 @@ class InstallationView {
 enum class InstallationOutcome {
   kFinished,  // the finish page shows and the installed-files list was saved
   kStopped,   // ended before the finish page; after a failure termination was requested
+  // Ended before anything was installed: older capture components are held by a running
+  // program and were left for the system to delete at the next restart.
+  kRestartRequired,
 };
 
 // The installation sequence, run within the press of Next that accepted the folder. It fills

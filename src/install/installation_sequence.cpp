@@ -28,15 +28,16 @@ InstallationOutcome InstallationSequence::Run(const InstallationRequest& request
   const std::u16string& installDir = request.installDir;
   const std::u16string systemDir = lib::GetSystemDir(s_.shell);
 
+  s_.log.Write(u"Installation into " + installDir + u" started");
   list.Add(u"\\" + installDir);
   view.ShowProgressView();
 
-  CaptureComponents components({s_.files, s_.boxes, s_.sleeper, s_.registration, view}, systemDir,
-                               request.language);
-  if (!components.RefreshCaptureComponents()) return InstallationOutcome::kStopped;
+  CaptureComponents components({s_.files, s_.boxes, s_.sleeper, s_.registration, view, s_.log},
+                               systemDir, request.language);
+  if (!components.RefreshCaptureComponents()) return InstallationOutcome::kRestartRequired;
 
   PayloadExtraction extraction(
-      {s_.archives, s_.boxes, s_.textFiles, view, list, s_.clock, s_.archivePassword},
+      {s_.archives, s_.boxes, s_.textFiles, view, list, s_.clock, s_.archivePassword, s_.log},
       {.setupDir = request.setupDir,
        .installDir = installDir,
        .systemDir = systemDir,
@@ -51,7 +52,9 @@ InstallationOutcome InstallationSequence::Run(const InstallationRequest& request
   // The product reads its settings and opens its own archives with these; a copy that fails
   // is not examined.
   for (const char16_t* name : {u"Setup.ini", u"unrar.dll"}) {
-    s_.files.CopyReplacing(request.setupDir + name, installDir + name);
+    const bool copied = s_.files.CopyReplacing(request.setupDir + name, installDir + name);
+    s_.log.Write(u"Copy " + request.setupDir + name + u" to " + installDir + name + u": " +
+                 (copied ? u"done" : u"failed"));
     list.Add(u"/" + installDir + name);
   }
 
@@ -60,8 +63,16 @@ InstallationOutcome InstallationSequence::Run(const InstallationRequest& request
     return InstallationOutcome::kStopped;
   }
 
-  CreateShortcuts(request, s_.shell, s_.files, list);
-  WriteProductRecords(request, s_.shell, s_.iniFiles, s_.registry);
+  CreateShortcuts(request, s_.shell, s_.files, list, s_.log);
+  // What was installed: the archives' unpacked files and the two copies, as they landed.
+  std::uint64_t installedBytes = extraction.UnpackedBytes();
+  for (const char16_t* name : {u"Setup.ini", u"unrar.dll"}) {
+    installedBytes += s_.files.FileSize(installDir + name).value_or(0);
+  }
+  const InstalledProductFacts facts{.installDate = InstallDateText(s_.calendar.Today()),
+                                    .estimatedSizeKb = KilobytesRoundedUp(installedBytes),
+                                    .sponsorHost = s_.sponsorHost};
+  WriteProductRecords(request, facts, s_.shell, s_.iniFiles, s_.registry, s_.log);
 
   view.SetProgress(ProgressBar::kMain, 100);
   view.SetProgress(ProgressBar::kFile, 100);
@@ -69,6 +80,8 @@ InstallationOutcome InstallationSequence::Run(const InstallationRequest& request
   view.ShowFinishView();
 
   SaveInstalledFiles(installedFiles, installDir, s_.textFiles);
+  s_.log.Write(u"Files list " + installDir + kFilesListName + u": written");
+  s_.log.Write(u"Installation into " + installDir + u" finished");
   return InstallationOutcome::kFinished;
 }
 

@@ -5,8 +5,10 @@
 
 #include "install/installation.h"
 #include "install/installed_files.h"
+#include "lib/event_log.h"
 #include "lib/server_registration.h"
 #include "platform/archive.h"
+#include "platform/calendar.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
@@ -25,12 +27,15 @@ struct InstallationServices {
   platform::TextFiles& textFiles;
   platform::FileSystem& files;
   platform::Sleeper& sleeper;
-  platform::Clock& clock;  // spaces out the message pumps while archives unpack
+  platform::Clock& clock;        // spaces out the message pumps while archives unpack
+  platform::Calendar& calendar;  // the installation's date in the uninstall entry
   platform::Shell& shell;
   platform::IniFiles& iniFiles;
   platform::Registry& registry;
   lib::ServerRegistration& registration;
   std::string archivePassword;  // one password for every archive; never shown or logged
+  std::u16string sponsorHost;   // the product's web site, named in the uninstall entry
+  lib::EventLog& log = lib::EventLog::Nowhere();
 };
 
 // The whole installation, run within the press of Next that accepted the folder: the capture

@@ -1,6 +1,8 @@
 #include "install/payload_extraction.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 
 #include "lib/language_boxes.h"
@@ -32,6 +34,11 @@ std::u16string FolderEntry(const std::u16string& path) {
   return entry;
 }
 
+std::u16string Decimal(std::uint64_t value) {
+  const std::string digits = std::to_string(value);
+  return {digits.begin(), digits.end()};
+}
+
 }  // namespace
 
 PayloadExtraction::PayloadExtraction(ExtractionServices services, ExtractionPlace place)
@@ -44,10 +51,22 @@ bool PayloadExtraction::ExtractPayloadArchive(const std::u16string& archiveName,
                                               const std::u16string& tag) {
   const std::string archivePath = s_.textFiles.EncodeAnsi(place_.setupDir + archiveName);
   const bool restoreFolders = true;
-  if (!component_->Open(archivePath) || !component_->Extract(destination, restoreFolders)) {
+  archiveEntries_ = 0;
+  archiveBytes_ = 0;
+  lastFileListed_.reset();
+  const std::uint64_t start = s_.clock.Milliseconds();
+  const bool extracted =
+      component_->Open(archivePath) && component_->Extract(destination, restoreFolders);
+  unpackedBytes_ += archiveBytes_;
+  const std::u16string figures = Decimal(archiveEntries_) + u" files, " + Decimal(archiveBytes_) +
+                                 u" bytes, " + Decimal(s_.clock.Milliseconds() - start) + u" ms";
+  if (!extracted) {
+    s_.log.Write(u"Archive " + archiveName + u" into " + destination + u": failed after " +
+                 figures);
     FailWithInvalidArchive(tag);
     return false;
   }
+  s_.log.Write(u"Archive " + archiveName + u" into " + destination + u": extracted " + figures);
   return true;
 }
 
@@ -75,7 +94,9 @@ void PayloadExtraction::OnProgress(const std::u16string& fileName, std::int64_t 
   if (fileName != lastFileListed_) {
     ListUnpackedFile(fileName);
     lastFileListed_ = fileName;
+    ++archiveEntries_;
   }
+  archiveBytes_ = static_cast<std::uint64_t>(std::max<std::int64_t>(archiveBytesDone, 0));
   // A bar is moved, and the window repainted, only when a position changed: the picture is
   // the same, and repainting is most of what an event costs.
   const bool fileMoved =

@@ -7,6 +7,7 @@
 
 #include "install/installation.h"
 #include "install/installed_files.h"
+#include "lib/event_log.h"
 #include "lib/interface_language.h"
 #include "platform/archive.h"
 #include "platform/clock.h"
@@ -31,6 +32,7 @@ struct ExtractionServices {
   InstalledFiles& installedFiles;
   const platform::Clock& clock;  // spaces out the message pumps
   std::string archivePassword;   // one password for every archive and every request
+  lib::EventLog& log = lib::EventLog::Nowhere();  // each archive's outcome, never the password
 };
 
 // The payload's archives extracted through the archive component, whose three events this
@@ -55,6 +57,9 @@ class PayloadExtraction final : public platform::ArchiveEvents {
                   std::int64_t archiveBytesDone, std::int64_t fileBytesTotal,
                   std::int64_t fileBytesDone) override;
 
+  // The bytes of every file this object extracted so far, over all its archives.
+  std::uint64_t UnpackedBytes() const { return unpackedBytes_; }
+
  private:
   void FailWithInvalidArchive(const std::u16string& tag);
   void ListUnpackedFile(const std::u16string& fileName);
@@ -74,6 +79,10 @@ class PayloadExtraction final : public platform::ArchiveEvents {
   std::optional<int> mainBar_;
   // When this extraction last let the window handle its messages; never before its first event.
   std::optional<std::uint64_t> lastPump_;
+  // What the archive being extracted has unpacked so far: its files and their bytes.
+  std::uint64_t archiveEntries_ = 0;
+  std::uint64_t archiveBytes_ = 0;
+  std::uint64_t unpackedBytes_ = 0;
 };
 
 // The least time between two message pumps of the progress events: a frame of a 60 Hz screen.

@@ -33,10 +33,29 @@ struct Link {
   std::u16string target;
 };
 
-void CreateDesktopShortcut(const InstallationRequest& request, platform::Shell& shell,
-                           InstalledFiles& installedFiles) {
+struct LinkServices {
+  platform::Shell& shell;
+  platform::FileSystem& files;
+  InstalledFiles& installedFiles;
+  lib::EventLog& log;
+};
+
+// Only a run that keeps a log looks whether the link's file is there.
+void LogLink(LinkServices& s, const std::u16string& linkFile, const std::u16string& target) {
+  if (!s.log.Writes()) return;
+  s.log.Write(u"Link " + linkFile + u" to " + target + u": " +
+              (s.files.FileExists(linkFile) ? u"written" : u"not written"));
+}
+
+void CreateDesktopShortcut(const InstallationRequest& request, LinkServices& s) {
+  platform::Shell& shell = s.shell;
+  InstalledFiles& installedFiles = s.installedFiles;
   const std::u16string file = u"\\" + request.linkName + u".lnk";
-  lib::CreateShortcut(shell, request.installDir + request.linkExe, u"", u"", file, true);
+  const std::u16string target = request.installDir + request.linkExe;
+  lib::CreateShortcut(shell, target, u"", u"", file, true);
+  if (s.log.Writes()) {
+    LogLink(s, lib::GetSpecialFolder(shell, csidl::kCommonDesktopDirectory) + file, target);
+  }
   // The user's own desktop is listed too, although the link went to the all-users desktop
   // only: the record of the installation names both places a desktop link may be.
   installedFiles.Add(
@@ -44,8 +63,10 @@ void CreateDesktopShortcut(const InstallationRequest& request, platform::Shell& 
   installedFiles.Add(FileEntry(lib::GetSpecialFolder(shell, csidl::kDesktopDirectory) + file));
 }
 
-void CreateProgramGroup(const InstallationRequest& request, platform::Shell& shell,
-                        platform::FileSystem& files, InstalledFiles& installedFiles) {
+void CreateProgramGroup(const InstallationRequest& request, LinkServices& s) {
+  platform::Shell& shell = s.shell;
+  platform::FileSystem& files = s.files;
+  InstalledFiles& installedFiles = s.installedFiles;
   const std::u16string makerFolder =
       lib::GetSpecialFolder(shell, csidl::kPrograms) + u"\\Marvestel";
   const std::u16string group = makerFolder + u"\\" + request.appName;
@@ -61,6 +82,7 @@ void CreateProgramGroup(const InstallationRequest& request, platform::Shell& she
   }};
   for (const Link& link : links) {
     lib::CreateShortcut(shell, link.target, u"", u"", group + link.file, false);
+    LogLink(s, group + link.file, link.target);
   }
 
   installedFiles.Add(FolderEntry(makerFolder));
@@ -71,9 +93,19 @@ void CreateProgramGroup(const InstallationRequest& request, platform::Shell& she
 }  // namespace
 
 void CreateShortcuts(const InstallationRequest& request, platform::Shell& shell,
-                     platform::FileSystem& files, InstalledFiles& installedFiles) {
-  if (request.desktopShortcut) CreateDesktopShortcut(request, shell, installedFiles);
-  if (request.programGroup) CreateProgramGroup(request, shell, files, installedFiles);
+                     platform::FileSystem& files, InstalledFiles& installedFiles,
+                     lib::EventLog& log) {
+  LinkServices services{shell, files, installedFiles, log};
+  if (request.desktopShortcut) {
+    CreateDesktopShortcut(request, services);
+  } else {
+    log.Write("Desktop link: not asked for");
+  }
+  if (request.programGroup) {
+    CreateProgramGroup(request, services);
+  } else {
+    log.Write("Program group: not asked for");
+  }
 }
 
 }  // namespace kelvora::install

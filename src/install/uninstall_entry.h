@@ -24,9 +24,23 @@ inline constexpr char16_t kMakerKeyPath[] = u"Software\\Marvestel";
 // program group links to it.
 inline constexpr char16_t kUninstallerName[] = u"UnInst.exe";
 
-// The entry's values, all strings.
+// The entry's values, in the order they are written. Strings:
 inline constexpr char16_t kDisplayNameValue[] = u"DisplayName";
 inline constexpr char16_t kUninstallStringValue[] = u"UninstallString";
 inline constexpr char16_t kDisplayIconValue[] = u"DisplayIcon";
+// What deployment tools and the system's list show of the product (strings, but for the three
+// numbers EstimatedSize, NoModify and NoRepair):
+inline constexpr char16_t kDisplayVersionValue[] = u"DisplayVersion";
+inline constexpr char16_t kPublisherValue[] = u"Publisher";
+inline constexpr char16_t kInstallLocationValue[] = u"InstallLocation";
+inline constexpr char16_t kInstallDateValue[] = u"InstallDate";
+inline constexpr char16_t kEstimatedSizeValue[] = u"EstimatedSize";
+inline constexpr char16_t kNoModifyValue[] = u"NoModify";
+inline constexpr char16_t kNoRepairValue[] = u"NoRepair";
+inline constexpr char16_t kQuietUninstallStringValue[] = u"QuietUninstallString";
+inline constexpr char16_t kUrlInfoAboutValue[] = u"URLInfoAbout";
+
+// The uninstaller's switch that removes the product without asking or showing a box.
+inline constexpr char16_t kSilentSwitch[] = u"/SILENT";
 
 }  // namespace kelvora::install

@@ -16,7 +16,10 @@ struct SetupState {
   std::u16string LinkName;
   std::u16string LinkExe;
   std::int32_t ReqFreeSpace = 0;  // megabytes
-  bool AbortSetup = false;        // only ever set, never cleared
+  // For the uninstall entry only: empty when Setup.ini gives none.
+  std::u16string DisplayVersion;
+  std::u16string Publisher;
+  bool AbortSetup = false;  // only ever set, never cleared
 };
 
 }  // namespace kelvora::lib

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace kelvora::platform {
@@ -20,6 +21,8 @@ class FileSystem {
   // True only for an existing entry that is not a folder.
   virtual bool FileExists(const std::u16string& path) const = 0;
   virtual bool DirectoryExists(const std::u16string& path) const = 0;
+  // The size in bytes of an existing file; nothing for a folder or a file that is not there.
+  virtual std::optional<std::uint64_t> FileSize(const std::u16string& path) const = 0;
   // Makes the folder the process's current folder; false when it cannot.
   virtual bool ChangeCurrentDirectory(const std::u16string& path) = 0;
   // Removes one folder; succeeds only for an empty folder that nothing holds open.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,9 @@ class RegistryKey {
   // Writes a string value (REG_SZ), replacing a value of that name. Raises OsError with the
   // system's text when it cannot be written.
   virtual void WriteString(const std::u16string& name, const std::u16string& value) = 0;
+  // Writes a 32-bit number value (REG_DWORD), replacing a value of that name. Raises OsError
+  // with the system's text when it cannot be written.
+  virtual void WriteDword(const std::u16string& name, std::uint32_t value) = 0;
   // Opens the subkey `name` below this key with full access, creating it when missing; an
   // existing subkey is opened unchanged. Raises OsError with the system's text when it can be
   // neither opened nor created.

@@ -23,6 +23,8 @@ void ReadSetupConfig(platform::IniFiles& iniFiles, lib::SetupState& state) {
   state.LinkExe = ReadText(*reader, u"LinkExe", u"");
   state.ReqFreeSpace = lib::ParseInteger(ReadText(*reader, u"ReqFreeSpace", u"")).value_or(0);
   state.LinkName = ReadText(*reader, u"LinkName", state.AppName);
+  state.DisplayVersion = ReadText(*reader, u"Version", u"");
+  state.Publisher = ReadText(*reader, u"Publisher", u"");
 }
 
 bool IsSetupConfigUsable(const lib::SetupState& state) {

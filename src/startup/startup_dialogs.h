@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lib/setup_outcome.h"
 #include "lib/setup_state.h"
 
 namespace kelvora::startup {
@@ -26,12 +27,13 @@ class PersianSupportDialog {
 };
 
 // The wizard window: created as the application's main form once start-up succeeded; Run
-// returns when the application is told to end.
+// returns when the application is told to end, with how the run ended (which only an
+// unattended run reports).
 class Wizard {
  public:
   virtual ~Wizard() = default;
   virtual void CreateMainForm(const lib::SetupState& state) = 0;
-  virtual void Run() = 0;
+  virtual lib::SetupOutcome Run() = 0;
 };
 
 }  // namespace kelvora::startup

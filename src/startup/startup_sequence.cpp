@@ -8,6 +8,7 @@
 #include "lib/process_running.h"
 #include "lib/product_programs.h"
 #include "platform/os_error.h"
+#include "platform/utf.h"
 #include "startup/instance_guard.h"
 #include "startup/setup_config.h"
 #include "startup/startup_messages.h"
@@ -20,12 +21,18 @@ constexpr std::array<const char16_t*, 10> kPayloadFiles = {
     u"KData.pak", u"unrar.dll", u"KCore.pak", u"CompMod.pak", u"GdiPlus.dll",
     u"setup.ini", u"Farsi.exe", u"la_fa.txt", u"la_en.txt",   u"msvcr71.dll"};
 
+std::u16string Decimal(std::int64_t value) {
+  const std::string digits = std::to_string(value);
+  return {digits.begin(), digits.end()};
+}
+
 class StartupSequence {
  public:
   StartupSequence(StartupServices& services, lib::SetupState& state, InstanceGuard& guard)
       : s_(services), state_(state), guard_(guard) {}
 
-  void Run() {
+  // How the run ended: the first check that failed, else what the wizard reports.
+  lib::SetupOutcome Run() {
     FixSetupDir();
     ReadSystemVersion();
     TestPayload();
@@ -37,10 +44,21 @@ class StartupSequence {
     ChooseLanguage();
     const bool refused =
         guard_.CheckPreviousInstance(modulePath_, s_.application.Handle(), kInstanceLimit);
-    if (!refused && !state_.AbortSetup) OpenWizard();
+    s_.log.Write(refused ? "Single-instance guard: another copy of setup runs"
+                         : "Single-instance guard: this copy may go on");
+    if (refused) Fail(lib::SetupOutcome::kAnotherCopyRuns);
+    if (!refused && !state_.AbortSetup) return OpenWizard();
+    return failure_.value_or(lib::SetupOutcome::kInstalled);
   }
 
  private:
+  bool Unattended() const { return s_.run.Unattended(); }
+
+  // Only the first failure tells how the run ended.
+  void Fail(lib::SetupOutcome outcome) {
+    if (!failure_) failure_ = outcome;
+  }
+
   // Shows a start-up box; a box that returned OK sets AbortSetup.
   void ShowAndAbortOnOk(const platform::MessageBoxRequest& request) {
     if (s_.boxes.Show(request) == platform::kIdOk) state_.AbortSetup = true;
@@ -49,76 +67,136 @@ class StartupSequence {
   void FixSetupDir() {
     modulePath_ = s_.system.ModuleFileName();
     state_.SetupDir = lib::IncludeTrailingBackslash(lib::ExtractFilePath(modulePath_));
+    s_.log.Write(u"Payload folder: " + state_.SetupDir);
   }
 
   void ReadSystemVersion() { majorVersion_ = s_.system.MajorVersion(); }
 
   void TestPayload() {
-    const bool complete = std::all_of(
+    const auto* missing = std::find_if(
         kPayloadFiles.begin(), kPayloadFiles.end(),
-        [this](const char16_t* name) { return s_.files.FileExists(state_.SetupDir + name); });
-    if (!complete) ShowAndAbortOnOk(PayloadMessage(s_.application.Handle()));
+        [this](const char16_t* name) { return !s_.files.FileExists(state_.SetupDir + name); });
+    if (missing == kPayloadFiles.end()) {
+      s_.log.Write("Payload: complete");
+      return;
+    }
+    s_.log.Write(u"Payload: " + state_.SetupDir + *missing + u" is missing");
+    Fail(lib::SetupOutcome::kPayloadInvalid);
+    ShowAndAbortOnOk(PayloadMessage(s_.application.Handle()));
   }
 
   void TestRunningProduct() {
-    const bool running = std::any_of(
+    const auto* running = std::find_if(
         lib::kProductExecutables.begin(), lib::kProductExecutables.end(),
         [this](const char16_t* name) { return lib::IsProcessRunning(name, s_.processes); });
-    if (!running) return;
+    if (running == lib::kProductExecutables.end()) {
+      s_.log.Write("Programs of the product: none runs");
+      return;
+    }
+    s_.log.Write(u"Programs of the product: " + std::u16string(*running) + u" runs");
+    Fail(lib::SetupOutcome::kProductRunning);
     if (!state_.AbortSetup) s_.boxes.Show(RunningProductMessage(s_.application.Handle()));
     state_.AbortSetup = true;
   }
 
-  bool MeetsRequirements() const {
-    if (majorVersion_ < kMinimumMajorVersion) return false;
-    if (s_.system.PrimaryScreenWidth() < kMinimumScreenWidth) return false;
+  // What of the requirements is missing, tested in order up to the first; nothing when all
+  // are met. An unattended run may have no screen: its width is not tested then.
+  std::optional<std::u16string> MissingRequirement() const {
+    if (majorVersion_ < kMinimumMajorVersion) {
+      return u"Windows major version " + Decimal(majorVersion_) + u" is older than 5";
+    }
+    if (!Unattended()) {
+      const int width = s_.system.PrimaryScreenWidth();
+      if (width < kMinimumScreenWidth) {
+        return u"the screen is " + Decimal(width) + u" pixels wide, less than 800";
+      }
+    }
     const std::vector<std::u16string> fonts = s_.system.FontFamilies();
-    return std::any_of(fonts.begin(), fonts.end(), [](const std::u16string& family) {
+    const bool tahoma = std::any_of(fonts.begin(), fonts.end(), [](const std::u16string& family) {
       return lib::AsciiEqualIgnoringCase(family, u"Tahoma");
     });
+    if (!tahoma) return u"the Tahoma font is not installed";
+    return std::nullopt;
   }
 
   void TestRequirements() {
-    if (!MeetsRequirements() && !state_.AbortSetup) {
+    const std::optional<std::u16string> missing = MissingRequirement();
+    if (!missing) {
+      s_.log.Write(u"Requirements: met (Windows major version " + Decimal(majorVersion_) +
+                   u", Tahoma installed)");
+      return;
+    }
+    s_.log.Write(u"Requirements: not met: " + *missing);
+    Fail(lib::SetupOutcome::kRequirementsNotMet);
+    if (!state_.AbortSetup) {
       ShowAndAbortOnOk(RequirementsMessage(s_.application.Handle(), s_.supportEmail));
     }
   }
 
   void TestPersianLocale() {
     const bool installed = s_.system.IsLocaleInstalled(kPersianLcid);
-    if (installed || state_.AbortSetup || s_.persianSupport == nullptr) return;
+    s_.log.Write(installed ? "Persian locale (1065): installed"
+                           : "Persian locale (1065): not installed");
+    if (installed || state_.AbortSetup) return;
+    if (Unattended()) {
+      // Nobody is there to follow what "Farsi.exe" shows: the run stops without it.
+      s_.log.Write(
+          "Windows' Persian support must be installed first; Farsi.exe in the payload folder "
+          "shows how");
+      Fail(lib::SetupOutcome::kRequirementsNotMet);
+      state_.AbortSetup = true;
+      return;
+    }
+    if (s_.persianSupport == nullptr) return;
     // "Farsi.exe" starts after the dialog on every path, also when showing it failed.
     struct StartFarsiAfterwards {
       platform::ProgramLauncher& launcher;
       std::u16string commandLine;
       ~StartFarsiAfterwards() { launcher.StartDetached(commandLine); }
     } startFarsi{s_.launcher, u"\"" + state_.SetupDir + u"Farsi.exe\""};
-    if (s_.persianSupport->Show()) state_.AbortSetup = true;
+    if (s_.persianSupport->Show()) {
+      Fail(lib::SetupOutcome::kRequirementsNotMet);
+      state_.AbortSetup = true;
+    }
   }
 
   void ValidateConfig() {
-    if (!IsSetupConfigUsable(state_) && !state_.AbortSetup) {
-      ShowAndAbortOnOk(ConfigurationMessage(s_.application.Handle()));
-    }
+    s_.log.Write(u"Setup.ini: AppName=" + state_.AppName + u", LinkExe=" + state_.LinkExe +
+                 u", ReqFreeSpace=" + Decimal(state_.ReqFreeSpace) + u", LinkName=" +
+                 state_.LinkName);
+    if (IsSetupConfigUsable(state_)) return;
+    s_.log.Write("Setup.ini: not usable (AppName, LinkExe and ReqFreeSpace are required)");
+    Fail(lib::SetupOutcome::kPayloadInvalid);
+    if (!state_.AbortSetup) ShowAndAbortOnOk(ConfigurationMessage(s_.application.Handle()));
   }
 
   void ChooseLanguage() {
-    if (state_.AbortSetup || s_.language == nullptr) return;
-    const LanguageChoice choice = s_.language->Show();
-    if (!choice.confirmed) {
-      state_.AbortSetup = true;
-      return;
+    if (state_.AbortSetup) return;
+    if (s_.run.language) {
+      state_.SetupLang = *s_.run.language;
+    } else {
+      if (s_.language == nullptr) return;
+      const LanguageChoice choice = s_.language->Show();
+      if (!choice.confirmed) {
+        s_.log.Write("Language: the dialog was left through Exit");
+        state_.AbortSetup = true;
+        return;
+      }
+      if (choice.itemIndex == 0) state_.SetupLang = lib::Language::kPersian;
+      if (choice.itemIndex == 1) state_.SetupLang = lib::Language::kEnglish;
     }
-    if (choice.itemIndex == 0) state_.SetupLang = lib::Language::kPersian;
-    if (choice.itemIndex == 1) state_.SetupLang = lib::Language::kEnglish;
+    if (state_.SetupLang) {
+      s_.log.Write(*state_.SetupLang == lib::Language::kPersian ? "Language: Persian"
+                                                                : "Language: English");
+    }
   }
 
-  void OpenWizard() {
-    if (s_.wizard == nullptr) return;
+  lib::SetupOutcome OpenWizard() {
+    if (s_.wizard == nullptr) return lib::SetupOutcome::kInstalled;
     s_.application.Initialize();
     s_.application.SetTitle(lib::kApplicationTitle);
     s_.wizard->CreateMainForm(state_);
-    s_.wizard->Run();
+    return s_.wizard->Run();
   }
 
   StartupServices& s_;
@@ -126,22 +204,71 @@ class StartupSequence {
   InstanceGuard& guard_;
   std::u16string modulePath_;
   std::uint32_t majorVersion_ = 0;
+  std::optional<lib::SetupOutcome> failure_;
 };
+
+// What the command line itself decides before anything is tested: a bad switch or an
+// unwritable log ends the run with nothing written; /HELP shows the switches and ends.
+std::optional<lib::SetupOutcome> CommandLineOutcome(StartupServices& s) {
+  std::optional<std::u16string> refusal;
+  if (s.run.error) refusal = lib::SwitchErrorLine(*s.run.error);
+  if (!refusal && s.run.badLogFile) {
+    refusal = u"The log file cannot be written: " + *s.run.badLogFile;
+  }
+  if (refusal) {
+    s.log.Write(*refusal);
+    if (!s.run.Unattended()) s.boxes.Show(CommandLineMessage(s.application.Handle(), *refusal));
+    return lib::SetupOutcome::kBadSwitch;
+  }
+  if (s.run.help) {
+    if (s.run.Unattended()) {
+      s.log.Write(lib::SetupHelpText());
+    } else {
+      s.boxes.Show(HelpMessage(s.application.Handle()));
+    }
+    return lib::SetupOutcome::kInstalled;
+  }
+  return std::nullopt;
+}
 
 }  // namespace
 
 int RunSetupProgram(StartupServices& services) {
+  services.log.Write(u"Command line: " + services.run.commandLine);
   lib::SetupState state;
   InstanceGuard guard(services.sharedMemory, services.windows);
+  lib::SetupOutcome outcome = lib::SetupOutcome::kInstalled;
+  int interactiveCode = 0;
   try {
-    StartupSequence(services, state, guard).Run();
-    guard.Release();
-    return 0;
+    const std::optional<lib::SetupOutcome> refused = CommandLineOutcome(services);
+    outcome = refused ? *refused : StartupSequence(services, state, guard).Run();
   } catch (const std::exception& error) {
     services.boxes.Show(ApplicationErrorMessage(platform::ErrorText(error)));
-    guard.Release();
-    return 1;
+    outcome = lib::SetupOutcome::kFailed;
+    interactiveCode = 1;
   }
+  guard.Release();
+  const int code = services.run.Unattended() ? lib::UnattendedExitCode(outcome) : interactiveCode;
+  services.log.Write(u"Exit code " + Decimal(code) + u": " +
+                     platform::Utf8ToUtf16(lib::OutcomeText(outcome)));
+  return code;
+}
+
+platform::MessageBoxRequest HelpMessage(platform::WindowHandle owner) {
+  return {.owner = owner,
+          .text = lib::SetupHelpText(),
+          .caption = lib::kApplicationTitle,
+          .flags = platform::mb::kOk | platform::mb::kIconInformation,
+          .languageId = std::nullopt};
+}
+
+platform::MessageBoxRequest CommandLineMessage(platform::WindowHandle owner,
+                                               const std::u16string& text) {
+  return {.owner = owner,
+          .text = text + u"\r\n\r\nSee setup.exe /HELP for the switches it takes.",
+          .caption = lib::kApplicationTitle,
+          .flags = platform::mb::kOk | platform::mb::kIconError,
+          .languageId = std::nullopt};
 }
 
 }  // namespace kelvora::startup

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "lib/command_line.h"
+#include "lib/event_log.h"
 #include "lib/setup_state.h"
 #include "platform/application.h"
 #include "platform/file_system.h"
@@ -15,6 +18,19 @@
 #include "startup/startup_dialogs.h"
 
 namespace kelvora::startup {
+
+// How this run was asked for on its command line.
+struct RunRequest {
+  lib::RunMode mode = lib::RunMode::kInteractive;
+  std::u16string commandLine;                // as the system gave it, for the log
+  std::optional<lib::SwitchError> error;     // the first unknown switch or malformed value
+  std::optional<std::u16string> badLogFile;  // a log file asked for that cannot be written
+  bool help = false;                         // /HELP or /?
+  // The interface language given on the command line; the language dialog is not shown then.
+  std::optional<lib::Language> language;
+
+  bool Unattended() const { return mode != lib::RunMode::kInteractive; }
+};
 
 // Everything the start-up sequence reaches outside itself.
 struct StartupServices {
@@ -33,6 +49,8 @@ struct StartupServices {
   LanguageDialog* language = nullptr;
   Wizard* wizard = nullptr;
   std::u16string supportEmail;
+  RunRequest run;
+  lib::EventLog& log = lib::EventLog::Nowhere();
 };
 
 inline constexpr std::uint32_t kPersianLcid = 1065;
@@ -40,9 +58,17 @@ inline constexpr std::uint32_t kMinimumMajorVersion = 5;
 inline constexpr int kMinimumScreenWidth = 800;
 inline constexpr std::int32_t kInstanceLimit = 1;
 
-// The whole program: the start-up sequence, the wizard when start-up succeeded, and the exit
-// steps. Answers the process exit code: 0 for every orderly end, 1 after an error that escaped
-// start-up (shown in a task-modal "Application Error" box).
+// The whole program: the command line, the start-up sequence, the wizard when start-up
+// succeeded, and the exit steps. Answers the process exit code. An interactive run ends with 0
+// for every orderly end and with 1 after an error that escaped start-up (shown in a task-modal
+// "Application Error" box). An unattended run (/SILENT, /VERYSILENT) shows no box, stops where
+// the interactive run would stop, and ends with the system's code for how it ended.
 int RunSetupProgram(StartupServices& services);
+
+// The box of setup's switches, shown by /HELP in an interactive run.
+platform::MessageBoxRequest HelpMessage(platform::WindowHandle owner);
+// The box that names an unknown switch or a malformed value, or a log that cannot be written.
+platform::MessageBoxRequest CommandLineMessage(platform::WindowHandle owner,
+                                               const std::u16string& text);
 
 }  // namespace kelvora::startup

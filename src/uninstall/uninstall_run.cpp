@@ -21,6 +21,16 @@ namespace {
 namespace csidl = platform::csidl;
 
 constexpr char16_t kConfigName[] = u"Config.INI";
+constexpr char16_t kLocalMachine[] = u"HKEY_LOCAL_MACHINE\\";
+
+std::u16string Number(std::size_t value) {
+  std::u16string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char16_t>(u'0' + value % 10));
+    value /= 10;
+  } while (value != 0);
+  return digits;
+}
 
 class UninstallRun {
  public:
@@ -29,10 +39,13 @@ class UninstallRun {
   int Run() {
     modulePath_ = s_.system.ModuleFileName();
     installDir_ = lib::IncludeTrailingBackslash(lib::ExtractFilePath(modulePath_));
+    Log(u"Installation folder: " + installDir_);
     ReadLanguage();
 
     const platform::CreatedSharedMemory instance =
         s_.sharedMemory.Create(kUninstallerInstanceName, sizeof(std::int32_t));
+    Log(u"Test, another uninstaller runs: " +
+        std::u16string(instance.alreadyExisted ? u"yes" : u"no"));
     if (instance.alreadyExisted) return Refuse(AlreadyRunningMessage(Owner(), language_));
 
     const std::optional<FilesList> list = ReadList();
@@ -46,19 +59,38 @@ class UninstallRun {
     const std::u16string productName =
         appName_.empty() ? lib::ExtractFileName(installDir_.substr(0, installDir_.size() - 1))
                          : appName_;
-    if (s_.boxes.Show(ConfirmMessage(Owner(), language_, productName)) != platform::kIdYes) {
-      return kExitDeclined;
-    }
+    if (!RemovalWanted(productName)) return kExitDeclined;
 
     s_.view.Open(language_);
     Remove(*list);
     s_.view.Close();
+    // The uninstaller's own file, and its folder after it, wait for the restart in every run,
+    // since the program is running: that alone does not make the removal unfinished (the
+    // product is gone), so only files of the product left in use answer "restart needed".
+    if (summary_.selfAtRestart && summary_.atRestart.empty()) {
+      Log(u"Only the uninstaller's own file and its folder wait for the restart: the product "
+          u"is removed");
+    }
     s_.boxes.Show(FinalMessage(Owner(), language_, productName, summary_));
-    return kExitRemoved;
+    // Only an unattended run tells its caller through the code; an interactive run has told
+    // the user in its last message and ends as it always has.
+    const bool unattended = s_.mode != lib::RunMode::kInteractive;
+    return unattended && !summary_.atRestart.empty() ? kExitRestartNeeded : kExitRemoved;
   }
 
  private:
   platform::WindowHandle Owner() const { return s_.view.MessageOwner(); }
+
+  void Log(std::u16string_view text) const { s_.log.Write(text); }
+
+  // Whoever started an unattended run asked for the removal: its answer is Yes, without a box.
+  bool RemovalWanted(const std::u16string& productName) const {
+    if (s_.mode != lib::RunMode::kInteractive) {
+      Log(u"Question skipped: an unattended run removes " + productName + u" without asking");
+      return true;
+    }
+    return s_.boxes.Show(ConfirmMessage(Owner(), language_, productName)) == platform::kIdYes;
+  }
 
   int Refuse(const platform::MessageBoxRequest& request) {
     s_.boxes.Show(request);
@@ -71,16 +103,32 @@ class UninstallRun {
     const std::u16string lang = config->ReadString(u"UI", u"Lang", u"E");
     language_ =
         lib::AsciiEqualIgnoringCase(lang, u"P") ? lib::Language::kPersian : lib::Language::kEnglish;
+    Log(std::u16string(u"Language: ") +
+        (language_ == lib::Language::kPersian ? u"Persian" : u"English") + u" (" + kConfigName +
+        u" [UI] Lang=" + lang + u")");
   }
 
   // Nothing when the list is missing, cannot be read, is not setup's UTF-16 list or names no
   // entry at all.
   std::optional<FilesList> ReadList() const {
+    const std::u16string test = std::u16string(u"Test, ") + install::kFilesListName + u": ";
     const std::optional<std::string> bytes =
         s_.textFiles.ReadAllBytes(installDir_ + install::kFilesListName);
-    if (!bytes) return std::nullopt;
+    if (!bytes) {
+      Log(test + u"missing or unreadable");
+      return std::nullopt;
+    }
     FilesList list = ReadFilesList(*bytes);
-    if (list.state != ListState::kReadable || list.entries.empty()) return std::nullopt;
+    if (list.state != ListState::kReadable) {
+      Log(test + u"not the UTF-16 list setup writes, nothing in it trusted");
+      return std::nullopt;
+    }
+    if (list.entries.empty()) {
+      Log(test + u"names no entry");
+      return std::nullopt;
+    }
+    Log(test + u"readable; entries: " + Number(list.entries.size()) + u", damaged lines: " +
+        Number(list.damaged.size()));
     return list;
   }
 
@@ -97,9 +145,12 @@ class UninstallRun {
         names.push_back(name);
       }
     }
-    return std::any_of(names.begin(), names.end(), [this](const std::u16string& name) {
+    const auto running = std::find_if(names.begin(), names.end(), [this](const auto& name) {
       return lib::IsProcessRunning(name, s_.processes);
     });
+    Log(u"Test, a program of the product runs: " +
+        (running == names.end() ? std::u16string(u"no") : u"yes, " + *running));
+    return running != names.end();
   }
 
   // The product's entry among the installed programs is the one whose uninstall command is
@@ -113,9 +164,12 @@ class UninstallRun {
           s_.registry.OpenLocalMachineKey(install::UninstallKeyPath(name));
       if (entry && SamePath(entry->ReadString(install::kUninstallStringValue), modulePath_)) {
         appName_ = name;
+        Log(u"Uninstall entry of this program: " +
+            (kLocalMachine + install::UninstallKeyPath(name)));
         return;
       }
     }
+    Log(u"No uninstall entry names this program: the registry is left as it is");
   }
 
   void Remove(const FilesList& list) {
@@ -130,6 +184,14 @@ class UninstallRun {
     summary_.skipped = plan.outside;
     summary_.skipped.insert(summary_.skipped.end(), list.damaged.begin(), list.damaged.end());
     summary_.systemFolderEntries = plan.systemFolderEntries;
+    for (const std::u16string& entry : plan.outside) {
+      Log(u"Skipped, outside the places setup writes to: " + entry);
+    }
+    for (const std::u16string& line : list.damaged) Log(u"Skipped, a damaged line: " + line);
+    if (plan.systemFolderEntries > 0) {
+      Log(u"Entries in the system folder kept, shared with other programs: " +
+          Number(plan.systemFolderEntries));
+    }
 
     const std::size_t steps = plan.files.size() + plan.folders.size() + 2;
     std::size_t done = 0;
@@ -151,15 +213,19 @@ class UninstallRun {
     step();
   }
 
-  // A file that is already gone is neither counted nor reported.
+  // A file that is already gone is neither counted nor reported in the last message.
   void RemoveListedFile(const std::u16string& file) {
-    if (!s_.files.FileExists(file)) return;
-    if (DeleteFile(file)) {
+    if (!s_.files.FileExists(file)) {
+      Log(u"Already gone: " + file);
+    } else if (DeleteFile(file)) {
       ++summary_.filesRemoved;
+      Log(u"Removed file: " + file);
     } else if (s_.files.DeleteAtRestart(file)) {
       summary_.atRestart.push_back(file);
+      Log(u"In use, marked for deletion at the restart: " + file);
     } else {
       summary_.failed.push_back(file);
+      Log(u"Could not be removed: " + file);
     }
   }
 
@@ -180,36 +246,48 @@ class UninstallRun {
   // Only an empty folder goes. One that holds a file marked for the restart is marked too:
   // the system deletes in the order of marking, the file before its folder.
   void RemoveListedFolder(const std::u16string& folder) {
-    if (!s_.files.DirectoryExists(folder)) return;
-    if (s_.files.RemoveFolder(folder)) {
+    if (!s_.files.DirectoryExists(folder)) {
+      Log(u"Already gone: " + folder);
+    } else if (s_.files.RemoveFolder(folder)) {
       ++summary_.foldersRemoved;
+      Log(u"Removed folder: " + folder);
     } else if (HoldsFileAtRestart(folder) && s_.files.DeleteAtRestart(folder)) {
       summary_.atRestart.push_back(folder);
+      Log(u"Holds a file in use, marked for deletion at the restart: " + folder);
     } else {
       summary_.notEmpty.push_back(folder);
+      Log(u"Left, holds files setup did not install: " + folder);
     }
+  }
+
+  // Notes a registry entry removed, or left in the summary.
+  void RegistryOutcome(bool removed, const std::u16string& entry) {
+    if (!removed) summary_.registryLeft.push_back(entry);
+    Log((removed ? u"Removed registry entry: " : u"Could not remove registry entry: ") +
+        (kLocalMachine + entry));
   }
 
   void RemoveRegistryEntries() {
     if (appName_.empty()) return;
     const std::unique_ptr<platform::RegistryKey> list =
         s_.registry.OpenLocalMachineKey(install::kUninstallKeysPath);
-    if (!list || !list->DeleteSubkey(appName_)) {
-      summary_.registryLeft.push_back(install::UninstallKeyPath(appName_));
-    }
+    RegistryOutcome(list && list->DeleteSubkey(appName_), install::UninstallKeyPath(appName_));
     const std::u16string makerPath = std::u16string(install::kMakerKeyPath);
     bool makerEmpty = false;
     if (std::unique_ptr<platform::RegistryKey> maker = s_.registry.OpenLocalMachineKey(makerPath)) {
-      if (!maker->DeleteValue(appName_))
-        summary_.registryLeft.push_back(makerPath + u" " + appName_);
+      RegistryOutcome(maker->DeleteValue(appName_), makerPath + u" " + appName_);
       makerEmpty = maker->IsEmpty();
+    } else {
+      Log(kLocalMachine + makerPath + u": not found");
     }
     // The maker's key goes only when no other product of the maker is recorded in it.
-    if (!makerEmpty) return;
+    if (!makerEmpty) {
+      Log(kLocalMachine + makerPath + u": kept, it holds more than this product");
+      return;
+    }
     const std::unique_ptr<platform::RegistryKey> parent =
         s_.registry.OpenLocalMachineKey(install::kMakerKeyParent);
-    if (!parent || !parent->DeleteSubkey(install::kMakerKeyName))
-      summary_.registryLeft.push_back(makerPath);
+    RegistryOutcome(parent && parent->DeleteSubkey(install::kMakerKeyName), makerPath);
   }
 
   // Last of all, the records setup made for this program and the program itself. A running
@@ -218,21 +296,42 @@ class UninstallRun {
   void RemoveOwnFiles(const std::u16string& listPath, const std::u16string& configPath,
                       bool installFolderListed) {
     for (const std::u16string& file : {configPath, listPath}) {
-      if (s_.files.FileExists(file) && !DeleteFile(file)) summary_.failed.push_back(file);
+      if (!s_.files.FileExists(file)) continue;
+      if (DeleteFile(file)) {
+        Log(u"Removed file: " + file);
+      } else {
+        summary_.failed.push_back(file);
+        Log(u"Could not be removed: " + file);
+      }
     }
-    if (s_.files.FileExists(modulePath_) && !s_.files.RemoveFile(modulePath_)) {
-      summary_.selfAtRestart = s_.files.DeleteAtRestart(modulePath_);
-      if (!summary_.selfAtRestart) summary_.failed.push_back(modulePath_);
-    }
+    if (s_.files.FileExists(modulePath_)) RemoveSelf();
     if (!installFolderListed) return;
     const std::u16string folder = installDir_.substr(0, installDir_.size() - 1);
     if (s_.files.RemoveFolder(folder)) {
       ++summary_.foldersRemoved;
+      Log(u"Removed folder: " + folder);
     } else if ((summary_.selfAtRestart || HoldsFileAtRestart(folder)) &&
                s_.files.DeleteAtRestart(folder)) {
       summary_.selfAtRestart = true;
+      Log(u"The installation folder, marked for deletion at the restart after what it holds: " +
+          folder);
     } else if (s_.files.DirectoryExists(folder)) {
       summary_.notEmpty.push_back(folder);
+      Log(u"Left, holds files setup did not install: " + folder);
+    }
+  }
+
+  void RemoveSelf() {
+    if (s_.files.RemoveFile(modulePath_)) {
+      Log(u"Removed file: " + modulePath_);
+      return;
+    }
+    summary_.selfAtRestart = s_.files.DeleteAtRestart(modulePath_);
+    if (summary_.selfAtRestart) {
+      Log(u"The uninstaller itself, running, marked for deletion at the restart: " + modulePath_);
+    } else {
+      summary_.failed.push_back(modulePath_);
+      Log(u"Could not be removed: " + modulePath_);
     }
   }
 
@@ -247,5 +346,28 @@ class UninstallRun {
 }  // namespace
 
 int RunUninstaller(const UninstallServices& services) { return UninstallRun(services).Run(); }
+
+std::u16string_view ExitCodeText(int exitCode) {
+  switch (exitCode) {
+    case kExitRemoved:
+      return u"the product was removed";
+    case kExitDeclined:
+      return u"the removal was declined, nothing was changed";
+    case kExitRefused:
+      return u"refused, a program of the product or another uninstaller runs; nothing was "
+             u"changed";
+    case kExitNoList:
+      return u"the list of installed files is missing, unreadable or empty; nothing was changed";
+    case kExitFailed:
+      return u"an error of the system ended the run";
+    case kExitBadSwitch:
+      return u"a bad switch, or a log that cannot be created; nothing was changed";
+    case kExitRestartNeeded:
+      return u"the product was removed; files of it in use are deleted when the computer "
+             u"restarts";
+    default:
+      return u"unknown";
+  }
+}
 
 }  // namespace kelvora::uninstall

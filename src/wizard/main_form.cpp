@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "install/uninstall_entry.h"
 #include "lib/application_title.h"
 #include "lib/integer_text.h"
 #include "lib/path_text.h"
@@ -12,10 +11,12 @@
 #include "platform/utf.h"
 #include "wizard/free_megabytes.h"
 #include "wizard/install_folder.h"
+#include "wizard/installation_request.h"
 #include "wizard/installation_view.h"
 #include "wizard/licence_text.h"
 #include "wizard/main_form_layout.h"
 #include "wizard/main_form_texts.h"
+#include "wizard/previous_installation.h"
 #include "wizard/wizard_messages.h"
 
 namespace kelvora::wizard {
@@ -82,16 +83,13 @@ void MainForm::ApplyLanguage() {
   // The language dialog has always set one of the two before the window is made.
   if (!state_.SetupLang) return;
   const bool persian = *state_.SetupLang == lib::Language::kPersian;
-  for (const LanguageText& text : LanguageTexts()) {
-    form_->SetText(text.controlId, persian ? text.persian : text.english);
-  }
+  ApplyLanguageTexts(*form_, *state_.SetupLang);
   // Only the licence controls read right to left in the Persian interface; nothing is
   // mirrored.
   for (const int id : {kLicMem, kLicCB, kLicLab}) form_->SetRtlReading(id, persian);
   const std::u16string licenceFile = persian ? u"la_fa.txt" : u"la_en.txt";
   form_->SetLines(kLicMem, LoadLicenceLines(state_.SetupDir + licenceFile, s_.textFiles));
-  const std::u16string sponsorWords = persian ? u"حمایت شده توسط" : u"Supported by";
-  form_->SetText(kSponsorLab, sponsorWords + u" " + s_.sponsorHost);
+  form_->SetText(kSponsorLab, SponsorText(*state_.SetupLang, s_.sponsorHost));
 }
 
 void MainForm::ApplyAdministratorGate() {
@@ -162,17 +160,12 @@ void MainForm::NextBtnClick() {
 // the already-installed message, and while the product's executable is still there the
 // wizard stays on the welcome page.
 bool MainForm::HeldByPreviousInstallation() {
-  const std::unique_ptr<platform::RegistryKey> key =
-      s_.registry.OpenLocalMachineKey(install::UninstallKeyPath(state_.AppName));
-  if (!key) return false;
-  const std::u16string folder =
-      lib::ExtractFilePath(key->ReadString(install::kUninstallStringValue));
-  if (s_.files.DirectoryExists(folder)) {
+  const PreviousInstallation previous =
+      FindPreviousInstallation(s_.registry, s_.files, state_.AppName, state_.LinkExe);
+  if (previous.folderExists) {
     s_.boxes.Show(AlreadyInstalledMessage(form_->Handle(), MessageLanguage()));
   }
-  const std::u16string productFolder =
-      lib::ExtractFilePath(key->ReadString(install::kUninstallStringValue));
-  return s_.files.FileExists(productFolder + state_.LinkExe);
+  return previous.blocks;
 }
 
 void MainForm::LeaveWelcomePage() {
@@ -219,14 +212,11 @@ void MainForm::LeaveOptionsPage() {
 // The installation runs within this press of Next, on the folder and options the page shows
 // now; only a complete run leads to the finish page.
 void MainForm::RunInstallation() {
-  const install::InstallationRequest request{.installDir = form_->Text(kSetupPath),
-                                             .setupDir = state_.SetupDir,
-                                             .language = MessageLanguage(),
-                                             .appName = state_.AppName,
-                                             .linkName = state_.LinkName,
-                                             .linkExe = state_.LinkExe,
-                                             .desktopShortcut = form_->IsChecked(kDeskSC),
-                                             .programGroup = form_->IsChecked(kStartSC)};
+  const install::InstallationRequest request =
+      InstallationRequestFor(state_, {.installDir = form_->Text(kSetupPath),
+                                      .language = MessageLanguage(),
+                                      .desktopShortcut = form_->IsChecked(kDeskSC),
+                                      .programGroup = form_->IsChecked(kStartSC)});
   InstallationWindowView view(*form_, s_.application);
   install::InstallationOutcome outcome = install::InstallationOutcome::kStopped;
   try {
@@ -301,7 +291,7 @@ void MainForm::SetupPathChange() {
 void MainForm::ApplyFreeSpaceRule() {
   const std::int64_t available = LabelNumber(form_->Text(kFreeAvailable));
   const std::int64_t needed = LabelNumber(form_->Text(kFreeNeed));
-  const bool hasRoom = available > needed + 10;
+  const bool hasRoom = HasRoomFor(available, needed);
   form_->SetVisible(kSpaceErrLab, !hasRoom);
   form_->SetEnabled(kNextBtn, hasRoom);
 }

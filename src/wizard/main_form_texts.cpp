@@ -42,4 +42,17 @@ const std::array<LanguageText, 19>& LanguageTexts() {
   return texts;
 }
 
+void ApplyLanguageTexts(platform::gui::Form& form, lib::Language language) {
+  const bool persian = language == lib::Language::kPersian;
+  for (const LanguageText& text : LanguageTexts()) {
+    form.SetText(text.controlId, persian ? text.persian : text.english);
+  }
+}
+
+std::u16string SponsorText(lib::Language language, const std::u16string& sponsorHost) {
+  const std::u16string words =
+      language == lib::Language::kPersian ? u"حمایت شده توسط" : u"Supported by";
+  return words + u" " + sponsorHost;
+}
+
 }  // namespace kelvora::wizard

@@ -9,7 +9,10 @@
 #      made anew, keeping no entry of the old ones;
 #   3. a table of missing or unusable inputs: each refused with its message, nothing written;
 #   4. machine types: a payload that mixes them, or holds a library that is not a PE file, is
-#      refused naming exactly the files that differ; sets of one machine type are accepted.
+#      refused naming exactly the files that differ; sets of one machine type are accepted;
+#   5. --version and --publisher: the payload's Setup.ini gets the keys in [Setup], byte for
+#      byte as expected, in the file's own encoding and line ends; without them (case 1) it is
+#      a plain copy.
 #
 # It also checks the sample's staging: Wine's redistributables, or marked placeholders, and that
 # every PE file of the sample's payload is x86_64 and its COM servers export DllInstall.
@@ -222,8 +225,9 @@ fresh_inputs() {
 # build [extra arguments]: the builder with the options of `opt` (an empty value leaves one out).
 build() {
   local args=() key
-  for key in --product --data --components --loose --unrar --password-file --out; do
-    if [ -n "${opt[$key]}" ]; then args+=("$key" "${opt[$key]}"); fi
+  for key in --product --data --components --loose --unrar --password-file --out --version \
+    --publisher; do
+    if [ -n "${opt[$key]:-}" ]; then args+=("$key" "${opt[$key]}"); fi
   done
   PATH=$tmp/spy:$PATH bash "$builder" "${args[@]}" "$@"
 }
@@ -281,6 +285,8 @@ refusals=(
   '--unrar not a DLL|printf "text\n" >"$in/unrar.dll"|--unrar: not a Windows DLL'
   '--out a file|touch "$in/out"|--out: not a folder'
   '--out inside an input folder|opt[--out]=$in/product/payload|lies inside the input folder'
+  'a version of two lines|opt[--version]="$(printf "1.0\n2.0")"|--version: the value must be one line'
+  'a publisher beyond ASCII in an ANSI Setup.ini|opt[--publisher]=Marvestél|--publisher: '"'"'Marvestél'"'"' holds letters beyond ASCII'
 )
 for row in "${refusals[@]}"; do
   IFS='|' read -r name change message <<<"$row"
@@ -360,6 +366,49 @@ for row in "${matching[@]}"; do
   fi
 done
 pass "${#matching[@]} payloads of one machine type accepted"
+
+# --- 5. --version and --publisher ----------------------------------------------------------------
+
+# Each row: what the case is | Setup.ini as printf writes it | the options | the payload's
+# Setup.ini as printf writes it. The options are evaluated.
+# shellcheck disable=SC2016
+setup_keys=(
+  'both, added at the end of [Setup] before the next section|[Setup]\r\nAppName=K\r\nLinkExe=Kelvora.exe\r\nReqFreeSpace=600\r\n\r\n[Other]\r\nVersion=9\r\n|--version 1.0.0 --publisher Marvestel|[Setup]\r\nAppName=K\r\nLinkExe=Kelvora.exe\r\nReqFreeSpace=600\r\nVersion=1.0.0\r\nPublisher=Marvestel\r\n\r\n[Other]\r\nVersion=9\r\n'
+  'keys already there, in any letter case, replaced where they stand|[setup]\r\nversion = 0.9\r\nAppName=K\r\nPUBLISHER=Old\r\nLinkExe=Kelvora.exe\r\nReqFreeSpace=600\r\n|--version 2.1 --publisher "Marvestel & Co"|[setup]\r\nversion =2.1\r\nAppName=K\r\nPUBLISHER=Marvestel & Co\r\nLinkExe=Kelvora.exe\r\nReqFreeSpace=600\r\n'
+  'the version alone, LF line ends, no line end at the end|[Setup]\nAppName=K\nLinkExe=Kelvora.exe\nReqFreeSpace=600|--version 1.0.0|[Setup]\nAppName=K\nLinkExe=Kelvora.exe\nReqFreeSpace=600\nVersion=1.0.0'
+)
+for row in "${setup_keys[@]}"; do
+  IFS='|' read -r name ini options expected <<<"$row"
+  fresh_inputs
+  # shellcheck disable=SC2059 # the rows are printf formats
+  printf "$ini" >"$in/loose/Setup.ini"
+  cp "$in/loose/Setup.ini" "$tmp/loose-Setup.ini"
+  extra=()
+  eval "extra=($options)"
+  if ! build "${extra[@]}" >"$tmp/keys.log" 2>&1; then
+    fail "$name: refused: $(cat "$tmp/keys.log")"
+    continue
+  fi
+  # shellcheck disable=SC2059
+  cmp -s <(printf "$expected") "$in/out/Setup.ini" ||
+    fail "$name: the payload's Setup.ini is $(od -c "$in/out/Setup.ini" | head -n 8)"
+  cmp -s "$tmp/loose-Setup.ini" "$in/loose/Setup.ini" || fail "$name: the --loose Setup.ini changed"
+done
+
+# A UTF-16 Setup.ini stays UTF-16 LE with its byte-order mark; Persian letters are kept, and a
+# file without [Setup] gets the section.
+# shellcheck disable=SC2059 # a printf format
+utf16() { printf '\xff\xfe' && printf "$1" | iconv -f UTF-8 -t UTF-16LE; }
+fresh_inputs
+utf16 '[Other]\r\nA=\xda\xa9\r\n' >"$in/loose/Setup.ini"
+publisher=$(printf '\xd9\x85\xd8\xa7\xd8\xb1\xd9\x88\xd8\xb3\xd8\xaa\xd9\x84')
+if ! build --version 1.0.0 --publisher "$publisher" >"$tmp/keys.log" 2>&1; then
+  fail "UTF-16 Setup.ini: refused: $(cat "$tmp/keys.log")"
+else
+  cmp -s <(utf16 "[Other]\r\nA=\xda\xa9\r\n[Setup]\r\nVersion=1.0.0\r\nPublisher=$publisher\r\n") \
+    "$in/out/Setup.ini" || fail "UTF-16 Setup.ini: the payload's copy is $(od -c "$in/out/Setup.ini" | head -n 8)"
+fi
+pass "--version and --publisher set in the payload's Setup.ini, its encoding and line ends kept"
 
 if [ "$failures" != 0 ]; then
   echo "$failures failure(s)"

@@ -38,6 +38,8 @@ TEST_F(HandOverTest, TheRequestCarriesTheFolderTheSettingsAndTheTwoBoxes) {
     OptionsPage t;
     t.state.SetupLang = c.language;
     t.state.LinkName = u"Kelvora";
+    t.state.DisplayVersion = u"1.0.0";
+    t.state.Publisher = u"Marvestel";
     t.files.directories.insert(u"D:\\");
     fakes::FakeForm& view = t.Open();
     t.Type(view, u"D:\\Apps\\");
@@ -52,6 +54,8 @@ TEST_F(HandOverTest, TheRequestCarriesTheFolderTheSettingsAndTheTwoBoxes) {
     EXPECT_EQ(request.appName, u"Kelvora Dictionary");
     EXPECT_EQ(request.linkName, u"Kelvora");
     EXPECT_EQ(request.linkExe, u"Kelvora.exe");
+    EXPECT_EQ(request.displayVersion, u"1.0.0");
+    EXPECT_EQ(request.publisher, u"Marvestel");
     EXPECT_EQ(request.desktopShortcut, c.desktop);
     EXPECT_EQ(request.programGroup, c.group);
   }

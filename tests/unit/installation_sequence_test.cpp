@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/fake_calendar.h"
 #include "fakes/fake_form.h"
 #include "fakes/fake_installation_view.h"
 #include "fakes/fake_platform.h"
@@ -98,8 +99,8 @@ constexpr char16_t kFilesList[] = u"C:\\Program Files\\Kelvora Dictionary\\FList
 class Computer {
  public:
   Computer() {
-    files.Add(u"C:\\Payload\\Setup.ini");
-    files.Add(u"C:\\Payload\\unrar.dll");
+    files.Add(u"C:\\Payload\\Setup.ini", 200);
+    files.Add(u"C:\\Payload\\unrar.dll", 300000);
     files.directories.insert(u"C:\\PROGRAM FILES\\KELVORA DICTIONARY\\");
     shell.specialFolders[platform::csidl::kPrograms] = u"C:\\users\\u\\Start Menu\\Programs";
     shell.specialFolders[platform::csidl::kDesktopDirectory] = u"C:\\users\\u\\Desktop";
@@ -116,11 +117,13 @@ class Computer {
                                    .files = files,
                                    .sleeper = sleeper,
                                    .clock = clock,
+                                   .calendar = calendar,
                                    .shell = shell,
                                    .iniFiles = iniFiles,
                                    .registry = registry,
                                    .registration = registration,
-                                   .archivePassword = "Pw0123456789"});
+                                   .archivePassword = "Pw0123456789",
+                                   .sponsorHost = u"www.k.example"});
     return sequence.Run(request, view, list);
   }
 
@@ -138,6 +141,7 @@ class Computer {
   fakes::FakeFileSystem files{journal};
   JournalingSleeper sleeper{journal};
   fakes::FakeClock clock;
+  fakes::FakeCalendar calendar;
   fakes::FakeShell shell;
   fakes::FakeIniFiles iniFiles{journal};
   fakes::FakeRegistry registry;
@@ -226,6 +230,7 @@ TEST_F(InstallationSequenceTest, EachStopLeavesNoLinksRecordsOrList) {
     std::function<void(Computer&)> arrange;
     std::string lastCalls;  // the journal's end, joined by "|"
     bool copied;            // Setup.ini and unrar.dll copied before the stop
+    InstallationOutcome outcome = InstallationOutcome::kStopped;
   } cases[] = {
       {"an older server that cannot be removed",
        [](Computer& c) {
@@ -234,7 +239,7 @@ TEST_F(InstallationSequenceTest, EachStopLeavesNoLinksRecordsOrList) {
        },
        "at restart WCaptureX.dll|exists WMonitor.dll|exists WCustom.dll|exists WCapture.dll|"
        "exists WHook.dll|exists TCCons.dll|terminate",
-       false},
+       false, InstallationOutcome::kRestartRequired},
       {"an invalid CompMod.pak", [](Computer& c) { c.archives.invalid.insert("CompMod.pak"); },
        "extract CompMod.pak|box Error|terminate", false},
       {"a server that cannot be registered",
@@ -249,7 +254,7 @@ TEST_F(InstallationSequenceTest, EachStopLeavesNoLinksRecordsOrList) {
     SCOPED_TRACE(c.name);
     Computer t;
     c.arrange(t);
-    EXPECT_EQ(t.Install(), InstallationOutcome::kStopped);
+    EXPECT_EQ(t.Install(), c.outcome);
     std::string tail;
     for (std::size_t i =
              t.journal.size() - std::count(c.lastCalls.begin(), c.lastCalls.end(), '|') - 1;
@@ -304,6 +309,35 @@ TEST_F(InstallationSequenceTest, AnErrorWhileWritingRecordsEndsTheRunThere) {
   EXPECT_EQ(std::count(journal.begin(), journal.end(), "finish view"), 0);
   EXPECT_FALSE(textFiles.files.contains(kFilesList));
   EXPECT_FALSE(view.terminationRequested);
+}
+
+// The uninstall entry tells the date and the size of what was installed: the files the three
+// archives unpacked (10 bytes each here) and the two copies as they landed, in kilobytes rounded
+// up.
+TEST_F(InstallationSequenceTest, TheUninstallEntryTellsTheDateAndTheInstalledSize) {
+  const struct {
+    const char* name;
+    bool copiesFail;
+    std::uint32_t kilobytes;
+  } cases[] = {
+      {"both copies made", false, 294},  // 30 + 200 + 300000 bytes
+      {"both copies failed", true, 1},   // the archives' 30 bytes alone
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Computer t;
+    t.calendar.today = {.year = 2025, .month = 1, .day = 9};
+    if (c.copiesFail) {
+      t.files.unwritable = {u"C:\\PROGRAM FILES\\KELVORA DICTIONARY\\SETUP.INI",
+                            u"C:\\PROGRAM FILES\\KELVORA DICTIONARY\\UNRAR.DLL"};
+    }
+    EXPECT_EQ(t.Install(), InstallationOutcome::kFinished);
+    const std::u16string entry =
+        u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kelvora Dictionary";
+    EXPECT_EQ(t.registry.keys[entry][u"InstallDate"], u"20250109");
+    EXPECT_EQ(t.registry.dwords[entry][u"EstimatedSize"], c.kilobytes);
+    EXPECT_EQ(t.registry.keys[entry][u"URLInfoAbout"], u"http://www.k.example");
+  }
 }
 
 TEST_F(InstallationSequenceTest, BothBoxesClearedStillWritesTheRecords) {

@@ -55,21 +55,57 @@ class SetupConfigTest : public ::testing::Test {
   lib::SetupState state;
 };
 
-TEST_F(SetupConfigTest, ReadsTheFourKeysInOrderAndReleasesTheReader) {
+TEST_F(SetupConfigTest, ReadsTheSixKeysInOrderAndReleasesTheReader) {
   ini.Set(u"Setup", u"AppName", u"Kelvora Dictionary");
   ini.Set(u"Setup", u"LinkExe", u"Bin\\Kelvora.exe");
   ini.Set(u"Setup", u"ReqFreeSpace", u"600");
   ini.Set(u"Setup", u"LinkName", u"Kelvora");
+  ini.Set(u"Setup", u"Version", u"1.0.0");
+  ini.Set(u"Setup", u"Publisher", u"Marvestel");
   Read();
   EXPECT_EQ(ini.openedPath, u"C:\\Payload\\Setup.ini");
-  EXPECT_EQ(ini.keysRead,
-            (std::vector<std::u16string>{u"AppName", u"LinkExe", u"ReqFreeSpace", u"LinkName"}));
+  EXPECT_EQ(ini.keysRead, (std::vector<std::u16string>{u"AppName", u"LinkExe", u"ReqFreeSpace",
+                                                       u"LinkName", u"Version", u"Publisher"}));
   EXPECT_EQ(ini.openReaders, 0);
   EXPECT_EQ(state.AppName, u"Kelvora Dictionary");
   EXPECT_EQ(state.LinkExe, u"Bin\\Kelvora.exe");
   EXPECT_EQ(state.ReqFreeSpace, 600);
   EXPECT_EQ(state.LinkName, u"Kelvora");
+  EXPECT_EQ(state.DisplayVersion, u"1.0.0");
+  EXPECT_EQ(state.Publisher, u"Marvestel");
   EXPECT_TRUE(IsSetupConfigUsable(state));
+}
+
+// Version and Publisher only describe the product: absent they read as empty, and neither
+// makes a configuration usable or unusable.
+TEST_F(SetupConfigTest, VersionAndPublisherAreOptional) {
+  const struct {
+    const char* name;
+    bool required, version, publisher;
+  } cases[] = {
+      {"neither", true, false, false},
+      {"version alone", true, true, false},
+      {"publisher alone", true, false, true},
+      {"both, without the required keys", false, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fakes::FakeIniFiles files{journal};
+    if (c.required) {
+      files.Set(u"Setup", u"AppName", u"Kelvora Dictionary");
+      files.Set(u"Setup", u"LinkExe", u"Kelvora.exe");
+      files.Set(u"Setup", u"ReqFreeSpace", u"600");
+    }
+    if (c.version) files.Set(u"setup", u"VERSION", u"2.1");
+    if (c.publisher)
+      files.Set(u"SETUP", u"publisher", u"\u0645\u0627\u0631\u0648\u0633\u062A\u0644");
+    lib::SetupState read;
+    read.SetupDir = u"C:\\Payload\\";
+    ReadSetupConfig(files, read);
+    EXPECT_EQ(read.DisplayVersion, c.version ? u"2.1" : u"");
+    EXPECT_EQ(read.Publisher, c.publisher ? u"\u0645\u0627\u0631\u0648\u0633\u062A\u0644" : u"");
+    EXPECT_EQ(IsSetupConfigUsable(read), c.required);
+  }
 }
 
 TEST_F(SetupConfigTest, LinkNameDefaultsToAppNameOnlyWhenTheKeyIsAbsent) {
@@ -102,15 +138,21 @@ TEST_F(SetupConfigTest, MissingFileGivesDefaults) {
   EXPECT_EQ(state.LinkExe, u"");
   EXPECT_EQ(state.ReqFreeSpace, 0);
   EXPECT_EQ(state.LinkName, u"");
+  EXPECT_EQ(state.DisplayVersion, u"");
+  EXPECT_EQ(state.Publisher, u"");
   EXPECT_FALSE(IsSetupConfigUsable(state));
 }
 
 TEST_F(SetupConfigTest, LongValuesAreCutAt2047Characters) {
   const std::u16string longName(3000, u'k');
   ini.Set(u"Setup", u"AppName", longName);
+  ini.Set(u"Setup", u"Version", longName);
+  ini.Set(u"Setup", u"Publisher", longName.substr(0, 2048));
   Read();
   EXPECT_EQ(state.AppName, longName.substr(0, 2047));
   EXPECT_EQ(state.LinkName, longName.substr(0, 2047));
+  EXPECT_EQ(state.DisplayVersion, longName.substr(0, 2047));
+  EXPECT_EQ(state.Publisher, longName.substr(0, 2047));
 }
 
 TEST(SetupConfigRule, UsableOnlyWithNameExecutableAndNonZeroSpace) {

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
+#include "fakes/fake_log.h"
 #include "fakes/fake_platform.h"
+#include "lib/logged_message_boxes.h"
 #include "startup/instance_guard.h"
 #include "startup/startup_messages.h"
 
@@ -55,7 +58,11 @@ class FakeWizard : public Wizard {
     journal_.push_back("wizard");
     createdWith = state;
   }
-  void Run() override { journal_.push_back("message loop"); }
+  lib::SetupOutcome Run() override {
+    journal_.push_back("message loop");
+    return outcome;
+  }
+  lib::SetupOutcome outcome = lib::SetupOutcome::kInstalled;
 
  private:
   Journal& journal_;
@@ -73,11 +80,13 @@ class SetupComputer {
   }
 
   int RunSetup() {
+    // As the program composes it: every box goes to the log, and only there when unattended.
+    lib::LoggedMessageBoxes loggedBoxes(boxes, recorded.log, run.Unattended());
     StartupServices services{.system = system,
                              .files = files,
                              .processes = processes,
                              .iniFiles = ini,
-                             .boxes = boxes,
+                             .boxes = loggedBoxes,
                              .launcher = launcher,
                              .application = application,
                              .sharedMemory = sharedMemory,
@@ -85,7 +94,9 @@ class SetupComputer {
                              .persianSupport = &persianDialog,
                              .language = &languageDialog,
                              .wizard = &wizard,
-                             .supportEmail = u"help@example.test"};
+                             .supportEmail = u"help@example.test",
+                             .run = run,
+                             .log = recorded.log};
     return RunSetupProgram(services);
   }
 
@@ -115,6 +126,8 @@ class SetupComputer {
   FakePersianSupportDialog persianDialog{journal};
   FakeLanguageDialog languageDialog{journal};
   FakeWizard wizard{journal};
+  RunRequest run;
+  fakes::RecordedLog recorded;
 };
 
 class StartupSequenceTest : public ::testing::Test, public SetupComputer {};
@@ -421,6 +434,159 @@ TEST_F(StartupSequenceTest, WithoutAWizardWindowStartUpEndsAfterTheGuard) {
   EXPECT_TRUE(Saw("language dialog"));
   EXPECT_FALSE(Saw("initialize"));
   EXPECT_EQ(InstanceCount(), 0);
+}
+
+// Runs with nobody at the screen: no box, the log in its place, and Windows' own exit codes.
+class UnattendedStartupTest : public ::testing::Test, public SetupComputer {
+ protected:
+  UnattendedStartupTest() {
+    run.mode = lib::RunMode::kVerySilent;
+    run.language = lib::Language::kPersian;
+  }
+};
+
+TEST_F(UnattendedStartupTest, EachFailedCheckEndsWithItsCodeAndNoBox) {
+  const struct {
+    const char* name;
+    std::function<void(SetupComputer&)> arrange;
+    int code;
+    std::string logged;  // the check's line
+  } cases[] = {
+      {"a payload file missing", [](SetupComputer& c) { c.files.Remove(kDir + u"la_en.txt"); },
+       1620, "Payload: C:\\Payload\\la_en.txt is missing"},
+      {"a program of the product runs",
+       [](SetupComputer& c) { c.processes.names = {u"Ostrum.exe"}; }, 170,
+       "Programs of the product: Ostrum.exe runs"},
+      {"Windows older than 2000", [](SetupComputer& c) { c.system.majorVersion = 4; }, 1633,
+       "Requirements: not met: Windows major version 4 is older than 5"},
+      {"no Tahoma", [](SetupComputer& c) { c.system.fonts = {u"Arial"}; }, 1633,
+       "Requirements: not met: the Tahoma font is not installed"},
+      {"no Persian locale", [](SetupComputer& c) { c.system.persianLocale = false; }, 1633,
+       "Persian locale (1065): not installed"},
+      {"Setup.ini without ReqFreeSpace",
+       [](SetupComputer& c) { c.ini.Set(u"Setup", u"ReqFreeSpace", u"0"); }, 1620,
+       "Setup.ini: not usable (AppName, LinkExe and ReqFreeSpace are required)"},
+      // The first failure decides the code, as it decides the one box of an interactive run.
+      {"a file missing and a program running",
+       [](SetupComputer& c) {
+         c.files.Remove(kDir + u"KData.pak");
+         c.processes.names = {u"Vantrel.exe"};
+       },
+       1620, "Payload: C:\\Payload\\KData.pak is missing"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetupComputer t;
+    t.run = run;
+    c.arrange(t);
+    EXPECT_EQ(t.RunSetup(), c.code);
+    EXPECT_TRUE(t.boxes.shown.empty());
+    EXPECT_FALSE(t.Saw("persian dialog"));
+    EXPECT_TRUE(t.launcher.started.empty());  // "Farsi.exe" is never started unattended
+    EXPECT_FALSE(t.wizard.createdWith.has_value());
+    EXPECT_TRUE(t.recorded.Holds(c.logged));
+    EXPECT_TRUE(t.recorded.HoldsStart("Exit code " + std::to_string(c.code) + ": "));
+    EXPECT_EQ(t.InstanceCount(), 0);
+  }
+}
+
+TEST_F(UnattendedStartupTest, TheBoxesAnInteractiveRunWouldShowGoToTheLog) {
+  files.Remove(kDir + u"Farsi.exe");
+  EXPECT_EQ(RunSetup(), 1620);
+  EXPECT_TRUE(
+      recorded.Holds("Message box \"Error\": Setup files were not found, modified or damaged. |  | "
+                     "Terminating application..."));
+}
+
+TEST_F(UnattendedStartupTest, ASmallScreenDoesNotMatterWithNobodyAtIt) {
+  system.screenWidth = 640;
+  EXPECT_EQ(RunSetup(), 0);
+  EXPECT_TRUE(wizard.createdWith.has_value());
+}
+
+TEST_F(UnattendedStartupTest, TheLanguageComesFromTheCommandLineWithoutTheDialog) {
+  run.language = lib::Language::kEnglish;
+  EXPECT_EQ(RunSetup(), 0);
+  EXPECT_FALSE(Saw("language dialog"));
+  ASSERT_TRUE(wizard.createdWith.has_value());
+  EXPECT_EQ(wizard.createdWith->SetupLang, lib::Language::kEnglish);
+  EXPECT_TRUE(recorded.Holds("Language: English"));
+}
+
+TEST_F(UnattendedStartupTest, TheWizardsOutcomeBecomesTheExitCode) {
+  wizard.outcome = lib::SetupOutcome::kAlreadyInstalled;
+  EXPECT_EQ(RunSetup(), 1638);
+  EXPECT_EQ(recorded.Events().back(), "Exit code 1638: the product is already installed");
+}
+
+TEST_F(UnattendedStartupTest, AnotherCopyHoldingTheGuardEndsWith1618) {
+  fakes::FakeSharedMemoryNames firstCopy{world};
+  InstanceGuard first(firstCopy, windows);
+  ASSERT_FALSE(first.CheckPreviousInstance(u"C:\\Payload\\setup.exe", 0x777, 1));
+  EXPECT_EQ(RunSetup(), 1618);
+  EXPECT_FALSE(wizard.createdWith.has_value());
+  EXPECT_TRUE(recorded.Holds("Single-instance guard: another copy of setup runs"));
+}
+
+TEST_F(UnattendedStartupTest, AnErrorThatEscapesStartUpEndsWith1603WithoutABox) {
+  world.failCreate = true;
+  EXPECT_EQ(RunSetup(), 1603);
+  EXPECT_TRUE(boxes.shown.empty());
+  EXPECT_TRUE(recorded.HoldsStart("Message box \"Application Error\": System Error."));
+}
+
+// What the command line alone decides, before any check runs.
+TEST_F(UnattendedStartupTest, ABadCommandLineEndsBeforeAnythingIsTested) {
+  const struct {
+    const char* name;
+    lib::RunMode mode;
+    bool badSwitch;
+    bool badLog;
+    int code;
+    std::string logged;
+  } cases[] = {
+      {"unknown switch, unattended", lib::RunMode::kVerySilent, true, false, 87,
+       "Unknown switch: /FOO"},
+      {"log cannot be written, unattended", lib::RunMode::kSilent, false, true, 87,
+       "The log file cannot be written: Q:\\none\\setup.log"},
+      // An interactive run names it in a box and ends as every orderly run does.
+      {"unknown switch, interactive", lib::RunMode::kInteractive, true, false, 0,
+       "Unknown switch: /FOO"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetupComputer t;
+    t.run.mode = c.mode;
+    if (c.badSwitch) {
+      t.run.error = lib::SwitchError{.kind = lib::SwitchError::Kind::kUnknownSwitch,
+                                     .argument = u"/FOO",
+                                     .reason = u"unknown switch"};
+    }
+    if (c.badLog) t.run.badLogFile = u"Q:\\none\\setup.log";
+    EXPECT_EQ(t.RunSetup(), c.code);
+    EXPECT_TRUE(t.recorded.Holds(c.logged));
+    EXPECT_FALSE(t.Saw("version"));  // no check ran
+    EXPECT_FALSE(t.wizard.createdWith.has_value());
+    EXPECT_TRUE(t.sharedMemory.createdNames.empty());
+    EXPECT_EQ(t.boxes.shown.size(), c.mode == lib::RunMode::kInteractive ? 1U : 0U);
+    if (!t.boxes.shown.empty()) {
+      EXPECT_EQ(t.boxes.shown[0].text.rfind(u"Unknown switch: /FOO", 0), 0U);
+    }
+  }
+}
+
+TEST_F(UnattendedStartupTest, HelpShowsTheSwitchesAndEndsWithZero) {
+  run.help = true;
+  EXPECT_EQ(RunSetup(), 0);
+  EXPECT_TRUE(boxes.shown.empty());
+  EXPECT_TRUE(recorded.HoldsStart("Exit code 0"));
+  EXPECT_FALSE(Saw("version"));
+
+  SetupComputer interactive;
+  interactive.run.help = true;
+  EXPECT_EQ(interactive.RunSetup(), 0);
+  ASSERT_EQ(interactive.boxes.shown.size(), 1U);
+  EXPECT_EQ(interactive.boxes.shown[0], HelpMessage(interactive.application.Handle()));
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +16,9 @@
 #include "install/files_list_file.h"
 #include "install/installed_files.h"
 #include "lib/path_text.h"
+#include "platform/log_file.h"
+#include "platform/utf.h"
+#include "uninstall/uninstaller_command.h"
 
 namespace kelvora::uninstall {
 namespace {
@@ -36,14 +41,48 @@ class FakeRemovalView : public RemovalView {
  public:
   std::vector<int> progress;
   bool open = false;
+  int opened = 0;
   std::optional<lib::Language> language;
   void Open(lib::Language lang) override {
     open = true;
+    ++opened;
     language = lang;
   }
   void SetProgress(int percent) override { progress.push_back(percent); }
   void Close() override { open = false; }
   platform::WindowHandle MessageOwner() const override { return platform::kNoWindow; }
+};
+
+// Log files kept as their lines, without time stamps and line ends; or none at all.
+class FakeLogFiles : public platform::LogFiles {
+  class File : public platform::LogFile {
+   public:
+    explicit File(std::vector<std::u16string>& lines) : lines_(lines) {}
+    bool Append(std::string_view bytes) override {
+      const std::string_view text = bytes.substr(bytes.find("] ") + 2);
+      lines_.push_back(platform::Utf8ToUtf16(text.substr(0, text.size() - 2)));
+      return true;
+    }
+
+   private:
+    std::vector<std::u16string>& lines_;
+  };
+
+ public:
+  std::vector<std::u16string> created;
+  std::vector<std::u16string> lines;
+  bool refuse = false;
+  std::unique_ptr<platform::LogFile> Create(const std::u16string& path) override {
+    created.push_back(path);
+    if (refuse) return nullptr;
+    return std::make_unique<File>(lines);
+  }
+  std::u16string TemporaryFolder() const override { return u"C:\\users\\kim\\Temp\\"; }
+  std::u16string LocalTimeStamp() const override { return u"2024-03-01 09-15-00"; }
+};
+
+struct StoppedClock : platform::Clock {
+  std::uint64_t Milliseconds() const override { return 0; }
 };
 
 // A computer on which setup installed the product with both kinds of links, and the list
@@ -102,6 +141,30 @@ struct InstalledComputer {
                            .view = view});
   }
 
+  // UnInst.exe started with these switches.
+  int Command(const std::u16string& switches) {
+    if (!listMissing) textFiles.files[kListFile] = install::FilesListBytes(listed);
+    return RunUninstallerCommand(u"\"" + kSelf + u"\" " + switches,
+                                 {.system = system,
+                                  .files = files,
+                                  .textFiles = textFiles,
+                                  .iniFiles = ini,
+                                  .registry = registry,
+                                  .processes = processes,
+                                  .boxes = boxes,
+                                  .sharedMemory = sharedMemory,
+                                  .shell = shell,
+                                  .view = view},
+                                 logFiles, clock);
+  }
+  bool Logged(std::u16string_view line) const {
+    return std::find(logFiles.lines.begin(), logFiles.lines.end(), line) != logFiles.lines.end();
+  }
+  bool LoggedStart(std::u16string_view start) const {
+    return std::any_of(logFiles.lines.begin(), logFiles.lines.end(),
+                       [&](const std::u16string& line) { return line.starts_with(start); });
+  }
+
   bool Exists(const std::u16string& path) const {
     return files.files.contains(lib::AsciiUpper(path));
   }
@@ -134,9 +197,12 @@ struct InstalledComputer {
   fakes::FakeSharedMemoryNames sharedMemory{world};
   fakes::FakeShell shell;
   FakeRemovalView view;
+  FakeLogFiles logFiles;
+  StoppedClock clock;
   fakes::AsciiCollation collation;
   install::InstalledFiles listed{collation};
-  std::optional<std::string> listBytes;  // instead of the bytes of `listed`
+  platform::CreatedSharedMemory otherCopy;  // another uninstaller's instance record
+  std::optional<std::string> listBytes;     // instead of the bytes of `listed`
   bool listMissing = false;
 };
 
@@ -283,6 +349,252 @@ TEST_F(UninstallRunTest, SpeaksTheProductsLanguage) {
     EXPECT_NE(box.flags & platform::mb::kRight, 0U);
   }
   EXPECT_EQ(boxes.shown.front().flags & 0xF4U, platform::mb::kYesNo | platform::mb::kIconQuestion);
+}
+
+// UnInst.exe started by a deployment tool: the uninstall entry's quiet command, with a log.
+const std::u16string kLogSwitch = u" /LOG=C:\\logs\\uninstall.log";
+const std::u16string kBoxLine = u"Message box \"Kelvora Dictionary Uninstall\": ";
+constexpr std::u16string_view kQuestionSkipped =
+    u"Question skipped: an unattended run removes Kelvora Dictionary without asking";
+
+// Whoever started an unattended run asked for the removal: it removes without a question,
+// shows no box at all, and logs every message instead. Only /SILENT shows its progress.
+TEST(UnattendedUninstall, RemovesWithoutAskingAndLogsInsteadOfBoxes) {
+  struct Case {
+    std::u16string switches;
+    bool showsProgress;
+  };
+  const Case cases[] = {
+      {u"/SILENT", true},
+      {u"-silent /SUPPRESSMSGBOXES /NORESTART", true},
+      {u"/VERYSILENT", false},
+      {u"/SILENT /VERYSILENT", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(c.switches));
+    InstalledComputer t;
+    t.files.held = {lib::AsciiUpper(kSelf)};  // as it always is: the program runs
+    t.boxes.answer = platform::kIdNo;         // a box that waited would decline
+
+    EXPECT_EQ(t.Command(c.switches + kLogSwitch), kExitRemoved);
+    EXPECT_TRUE(t.boxes.shown.empty());
+    EXPECT_EQ(t.view.opened, c.showsProgress ? 1 : 0);
+    EXPECT_FALSE(t.view.open);
+    EXPECT_FALSE(t.Exists(kInstallDir + u"Kelvora.exe"));
+    EXPECT_FALSE(t.registry.keys.contains(kEntry));
+    EXPECT_EQ(t.logFiles.created, std::vector<std::u16string>{u"C:\\logs\\uninstall.log"});
+    EXPECT_TRUE(t.Logged(kQuestionSkipped));
+    EXPECT_FALSE(t.LoggedStart(kBoxLine + u"Do you want to remove"));
+    EXPECT_TRUE(t.LoggedStart(kBoxLine + u"Kelvora Dictionary was removed: 4 file(s)"));
+    EXPECT_EQ(t.logFiles.lines.back(), u"Exit code 0: the product was removed");
+  }
+}
+
+// The log tells the whole run in order, one line per step, entry and registry entry.
+TEST(UnattendedUninstall, LogTellsEachStep) {
+  InstalledComputer t;
+  t.files.held = {lib::AsciiUpper(kSelf), lib::AsciiUpper(kInstallDir + u"Help\\Help.htm")};
+  const std::u16string command = u"/VERYSILENT" + kLogSwitch;
+  ASSERT_EQ(t.Command(command), kExitRestartNeeded);
+
+  const std::u16string lm = u"HKEY_LOCAL_MACHINE\\";
+  const std::u16string inUse = u"In use, marked for deletion at the restart: ";
+  const std::vector<std::u16string> expected = {
+      u"Command line: \"" + kSelf + u"\" " + command,
+      u"Run: very silent, nothing shown",
+      u"Installation folder: " + kInstallDir,
+      u"Language: English (Config.INI [UI] Lang=E)",
+      u"Test, another uninstaller runs: no",
+      u"Test, FList.txt: readable; entries: 12, damaged lines: 0",
+      u"Test, a program of the product runs: no",
+      u"Uninstall entry of this program: " + lm + kEntry,
+      std::u16string(kQuestionSkipped),
+      u"Entries in the system folder kept, shared with other programs: 1",
+      inUse + kInstallDir + u"Help\\Help.htm",
+      u"Removed file: " + kInstallDir + u"Kelvora.exe",
+      u"Already gone: C:\\users\\kim\\Desktop\\Kelvora Dictionary.lnk",
+      u"Removed folder: " + kGroup,
+      u"Holds a file in use, marked for deletion at the restart: " + kInstallDir + u"Help",
+      u"Removed registry entry: " + lm + kEntry,
+      u"Removed registry entry: " + lm + kMaker + u" Kelvora Dictionary",
+      u"Removed registry entry: " + lm + kMaker,
+      u"Removed file: " + kInstallDir + u"Config.INI",
+      u"Removed file: " + kListFile,
+      u"The uninstaller itself, running, marked for deletion at the restart: " + kSelf,
+      u"The installation folder, marked for deletion at the restart after what it holds: " +
+          kInstallDir.substr(0, kInstallDir.size() - 1),
+  };
+  // Each expected line, in this order, among the others.
+  auto at = t.logFiles.lines.begin();
+  for (const std::u16string& line : expected) {
+    at = std::find(at, t.logFiles.lines.end(), line);
+    ASSERT_NE(at, t.logFiles.lines.end()) << platform::Utf16ToUtf8(line);
+  }
+  // The summary the last message would show, then the exit code.
+  const auto last = t.logFiles.lines.end();
+  EXPECT_TRUE((last - 2)->starts_with(kBoxLine + u"Kelvora Dictionary was removed:"));
+  EXPECT_NE((last - 2)->find(inUse.substr(0, 8)), std::u16string::npos);
+  EXPECT_EQ(*(last - 1),
+            u"Exit code 3010: the product was removed; files of it in use are deleted when the "
+            u"computer restarts");
+}
+
+// Files of the product left in use make the removal wait for the restart: 3010 in an
+// unattended run (an interactive one says so in its last message and ends with 0). The
+// uninstaller's own file and folder always wait for it; alone they are no reason.
+TEST(UnattendedUninstall, RestartNeededOnlyForFilesOfTheProduct) {
+  struct Case {
+    const char* name;
+    std::u16string switches;
+    std::vector<std::u16string> held;
+    int exitCode;
+    bool onlyOwnFileWaits;
+  };
+  const std::u16string help = kInstallDir + u"Help\\Help.htm";
+  const Case cases[] = {
+      {"a file of the product in use", u"/SILENT", {kSelf, help}, kExitRestartNeeded, false},
+      {"a link in use", u"/VERYSILENT", {kDeskLink}, kExitRestartNeeded, false},
+      {"only its own file", u"/SILENT", {kSelf}, kExitRemoved, true},
+      {"interactive, a file of the product in use", u"", {kSelf, help}, kExitRemoved, false},
+      {"interactive, only its own file", u"", {kSelf}, kExitRemoved, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InstalledComputer t;
+    for (const std::u16string& file : c.held) t.files.held.insert(lib::AsciiUpper(file));
+    EXPECT_EQ(t.Command(c.switches + kLogSwitch), c.exitCode);
+    EXPECT_TRUE(t.logFiles.lines.back().starts_with(
+        u"Exit code " + platform::Utf8ToUtf16(std::to_string(c.exitCode)) + u": "));
+    EXPECT_EQ(t.Logged(u"Only the uninstaller's own file and its folder wait for the restart: "
+                       u"the product is removed"),
+              c.onlyOwnFileWaits);
+    // An interactive run still asks, and shows its last message.
+    EXPECT_EQ(t.boxes.shown.size(), c.switches.empty() ? 2U : 0U);
+  }
+}
+
+// What stops an unattended run reaches the log, never a box; nothing is changed.
+TEST(UnattendedUninstall, RefusalsAndErrorsGoToTheLog) {
+  struct Case {
+    const char* name;
+    std::function<void(InstalledComputer&)> arrange;
+    std::u16string switches;
+    int exitCode;
+    std::u16string test;  // the test's line, or empty
+    std::u16string box;   // how the box that is not shown begins
+  };
+  const Case cases[] = {
+      {"product running", [](InstalledComputer& t) { t.processes.names = {u"Kelvora.exe"}; },
+       u"/VERYSILENT", kExitRefused, u"Test, a program of the product runs: yes, Kelvora.exe",
+       u"Kelvora Dictionary is running."},
+      {"another uninstaller",
+       [](InstalledComputer& t) {
+         t.otherCopy = t.sharedMemory.Create(kUninstallerInstanceName, sizeof(std::int32_t));
+       },
+       u"/SILENT", kExitRefused, u"Test, another uninstaller runs: yes",
+       u"The uninstaller is already running."},
+      {"list missing", [](InstalledComputer& t) { t.listMissing = true; }, u"/SILENT", kExitNoList,
+       u"Test, FList.txt: missing or unreadable",
+       u"The list of installed files (FList.txt) is missing"},
+      {"error of the system", [](InstalledComputer& t) { t.world.failCreate = true; },
+       u"/VERYSILENT", kExitFailed, u"", u"System Error.  Code: 5."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InstalledComputer t;
+    c.arrange(t);
+    EXPECT_EQ(t.Command(c.switches + kLogSwitch), c.exitCode);
+    EXPECT_TRUE(t.boxes.shown.empty());
+    if (!c.test.empty()) EXPECT_TRUE(t.Logged(c.test));
+    EXPECT_TRUE(t.LoggedStart(kBoxLine + c.box));
+    EXPECT_TRUE(t.logFiles.lines.back().starts_with(
+        u"Exit code " + platform::Utf8ToUtf16(std::to_string(c.exitCode)) + u": "));
+    t.ExpectUntouched();
+  }
+}
+
+// A bad switch changes nothing and ends with 87 in every mode: its box where someone sees
+// it, the log where nobody does.
+TEST(UninstallSwitches, BadSwitchChangesNothing) {
+  struct Case {
+    std::u16string switches;
+    std::u16string error;
+    bool boxShown;
+  };
+  const Case cases[] = {
+      {u"/FOO", u"Unknown switch: /FOO", true},
+      {u"/SILENT /DIR=C:\\Other" + kLogSwitch, u"Unknown switch: /DIR=C:\\Other", false},
+      {u"/VERYSILENT /SILENT=yes" + kLogSwitch, u"Invalid value in /SILENT=yes: takes no value",
+       false},
+      {u"SILENT" + kLogSwitch, u"Not a switch: SILENT", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(c.switches));
+    InstalledComputer t;
+    EXPECT_EQ(t.Command(c.switches), kExitBadSwitch);
+    ASSERT_EQ(t.boxes.shown.size(), c.boxShown ? 1U : 0U);
+    if (c.boxShown) EXPECT_TRUE(t.boxes.shown[0].text.starts_with(c.error));
+    if (!t.logFiles.lines.empty()) {
+      EXPECT_TRUE(t.LoggedStart(kBoxLine + c.error));
+      EXPECT_EQ(t.logFiles.lines.back(),
+                u"Exit code 87: a bad switch, or a log that cannot be created; nothing was "
+                u"changed");
+    }
+    t.ExpectUntouched();
+    EXPECT_EQ(t.journal.size(), t.boxes.shown.size());  // not even the language was read
+  }
+}
+
+// The log goes where /LOG=file says, or for /LOG alone to a new file in the temporary folder.
+// One that cannot be created stops the run before anything is touched: 87 when unattended,
+// an error box and 4 when someone is at the screen.
+TEST(UninstallSwitches, LogFile) {
+  struct Case {
+    std::u16string switches;
+    bool refuse;
+    std::u16string path;
+    int exitCode;
+    std::u16string box;  // the box shown, or empty
+  };
+  const std::u16string temporary =
+      u"C:\\users\\kim\\Temp\\Kelvora Dictionary Uninstall 2024-03-01 09-15-00.log";
+  const Case cases[] = {
+      {u"/SILENT /LOG", false, temporary, kExitRemoved, u""},
+      {u"/VERYSILENT /LOG=\"D:\\Deploy logs\\u.log\"", false, u"D:\\Deploy logs\\u.log",
+       kExitRemoved, u""},
+      {u"/SILENT /LOG=Z:\\u.log", true, u"Z:\\u.log", kExitBadSwitch, u""},
+      {u"/VERYSILENT /log", true, temporary, kExitBadSwitch, u""},
+      {u"/LOG=Z:\\u.log", true, u"Z:\\u.log", kExitFailed,
+       u"The log file cannot be created: Z:\\u.log"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(c.switches));
+    InstalledComputer t;
+    t.logFiles.refuse = c.refuse;
+    EXPECT_EQ(t.Command(c.switches), c.exitCode);
+    EXPECT_EQ(t.logFiles.created, std::vector<std::u16string>{c.path});
+    ASSERT_EQ(t.boxes.shown.size(), c.box.empty() ? 0U : 1U);
+    if (!c.box.empty()) EXPECT_TRUE(t.boxes.shown[0].text.starts_with(c.box));
+    if (c.refuse) {
+      t.ExpectUntouched();
+      EXPECT_EQ(t.journal.size(), t.boxes.shown.size());  // nothing else was done
+    } else {
+      EXPECT_FALSE(t.Exists(kInstallDir + u"Kelvora.exe"));
+      EXPECT_EQ(t.logFiles.lines.back(), u"Exit code 0: the product was removed");
+    }
+  }
+}
+
+// Someone at the screen is asked, and both boxes are logged with the answer.
+TEST(UninstallSwitches, InteractiveRunLogsItsBoxes) {
+  InstalledComputer t;
+  EXPECT_EQ(t.Command(kLogSwitch.substr(1)), kExitRemoved);
+  ASSERT_EQ(t.boxes.shown.size(), 2U);
+  EXPECT_EQ(t.view.opened, 1);
+  EXPECT_FALSE(t.Logged(kQuestionSkipped));
+  EXPECT_TRUE(t.LoggedStart(kBoxLine + u"Do you want to remove Kelvora Dictionary"));
+  EXPECT_TRUE(t.Logged(u"Message box answered: Yes"));
+  EXPECT_TRUE(t.LoggedStart(kBoxLine + u"Kelvora Dictionary was removed:"));
 }
 
 }  // namespace

@@ -135,7 +135,7 @@ namespace kelvora::platform::win32 {
 
 std::unique_ptr<gui::Form> Win32Application::CreateForm(const gui::FormSpec& form,
                                                         gui::FormEvents& events) {
-  return std::make_unique<win32::forms::FormWindow>(form, events, *this);
+  return std::make_unique<win32::forms::FormWindow>(form, events, *this, handlerErrorBoxes_);
 }
 
 void Win32Application::Run() {

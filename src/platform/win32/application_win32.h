@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/application.h"
+#include "platform/message_boxes.h"
 
 namespace kelvora::platform::win32 {
 
@@ -27,9 +28,14 @@ class Win32Application final : public Application {
   void Terminate() override;
   bool Terminated() const override;
 
+  // Where the forms' handlers report an error they raised: these boxes instead of a plain
+  // system box (so that the error also reaches the run's log).
+  void ReportHandlerErrorsTo(MessageBoxes& boxes) { handlerErrorBoxes_ = &boxes; }
+
  private:
   struct Window;
   std::unique_ptr<Window> window_;
+  MessageBoxes* handlerErrorBoxes_ = nullptr;
 };
 
 }  // namespace kelvora::platform::win32

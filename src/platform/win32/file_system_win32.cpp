@@ -21,6 +21,15 @@ bool Win32FileSystem::DirectoryExists(const std::u16string& path) const {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+std::optional<std::uint64_t> Win32FileSystem::FileSize(const std::u16string& path) const {
+  WIN32_FILE_ATTRIBUTE_DATA data = {};
+  if (GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data) == FALSE ||
+      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return std::nullopt;
+  }
+  return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32U) | data.nFileSizeLow;
+}
+
 bool Win32FileSystem::ChangeCurrentDirectory(const std::u16string& path) {
   return SetCurrentDirectoryW(Wide(path).c_str()) != FALSE;
 }

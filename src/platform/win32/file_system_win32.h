@@ -8,6 +8,7 @@ class Win32FileSystem final : public FileSystem {
  public:
   bool FileExists(const std::u16string& path) const override;
   bool DirectoryExists(const std::u16string& path) const override;
+  std::optional<std::uint64_t> FileSize(const std::u16string& path) const override;
   bool ChangeCurrentDirectory(const std::u16string& path) override;
   bool RemoveFolder(const std::u16string& path) override;
   bool CreateFolder(const std::u16string& path) override;

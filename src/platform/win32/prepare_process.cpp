@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "platform/win32/wide_text.h"
 #include "platform/win32/win32_platform.h"
 
 namespace kelvora::platform::win32 {
@@ -10,5 +11,7 @@ void PrepareProcess() {
   SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32 | LOAD_LIBRARY_SEARCH_USER_DIRS);
   SetDllDirectoryW(L"");
 }
+
+std::u16string ProcessCommandLine() { return FromWide(GetCommandLineW()); }
 
 }  // namespace kelvora::platform::win32

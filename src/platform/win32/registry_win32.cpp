@@ -57,6 +57,14 @@ class Key final : public RegistryKey {
     changed_ = true;
   }
 
+  void WriteDword(const std::u16string& name, std::uint32_t value) override {
+    const DWORD data = value;
+    const LONG result = RegSetValueExW(key_.Get(), Wide(name).c_str(), 0, REG_DWORD,
+                                       reinterpret_cast<const BYTE*>(&data), sizeof data);
+    if (result != ERROR_SUCCESS) RaiseOsError(static_cast<std::uint32_t>(result));
+    changed_ = true;
+  }
+
   std::unique_ptr<RegistryKey> CreateSubkey(const std::u16string& name) override;
 
   std::vector<std::u16string> SubkeyNames() const override {

@@ -6,7 +6,7 @@ namespace kelvora::platform::win32 {
 
 // HKEY_LOCAL_MACHINE with full access (KEY_ALL_ACCESS). A key that was changed through its
 // object is flushed (RegFlushKey) before it is closed: the system's lazy writing is not relied
-// on for what setup leaves behind.
+// on for what setup leaves behind. Strings are REG_SZ, numbers REG_DWORD.
 class Win32Registry final : public Registry {
  public:
   std::unique_ptr<RegistryKey> OpenLocalMachineKey(const std::u16string& path) override;

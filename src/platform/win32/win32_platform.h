@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/win32/application_win32.h"
+#include "platform/win32/calendar_win32.h"
 #include "platform/win32/clock_win32.h"
 #include "platform/win32/collation_win32.h"
 #include "platform/win32/com_apartment.h"
@@ -11,6 +13,7 @@
 #include "platform/win32/file_system_win32.h"
 #include "platform/win32/folder_dialog_win32.h"
 #include "platform/win32/ini_files_win32.h"
+#include "platform/win32/log_files_win32.h"
 #include "platform/win32/message_boxes_win32.h"
 #include "platform/win32/process_list_win32.h"
 #include "platform/win32/program_launcher_win32.h"
@@ -30,6 +33,9 @@ namespace kelvora::platform::win32 {
 // Process-wide preparation before anything else runs: the program's own folder leaves the
 // DLL search order (the payload beside it ships libraries of its own).
 void PrepareProcess();
+
+// The process's whole command line, as the system keeps it: the program's path first.
+std::u16string ProcessCommandLine();
 
 // The adapters of the real system, created once by the entry point.
 struct Win32Platform {
@@ -56,6 +62,8 @@ struct Win32Platform {
   Win32DllLoader dlls;
   Win32Sleeper sleeper;
   Win32Clock clock;
+  Win32Calendar calendar;
+  Win32LogFiles logFiles;
   Win32ArchiveFactory archives;
   Win32Application application;
 };

@@ -2,6 +2,7 @@
 
 // A form kept as data: each control's state starts as its spec says and changes as the code
 // under test asks, so tests read the page exactly as a user would see it.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -135,12 +136,14 @@ class FakeGuiApplication : public platform::Application {
   bool terminated = false;
 };
 
-// Registry keys under HKEY_LOCAL_MACHINE as path -> (value name -> string). Every step is
-// noted in `calls`: "open <path>" (without creating), "create <path>", "write <path>|<name>",
-// "flush <path>", "close <path>"; keys held open are counted.
+// Registry keys under HKEY_LOCAL_MACHINE as path -> (value name -> string), their number values
+// apart as path -> (value name -> number). Every step is noted in `calls`: "open <path>"
+// (without creating), "create <path>", "write <path>|<name>" (a string or a number), "flush
+// <path>", "close <path>"; keys held open are counted.
 class FakeRegistry : public platform::Registry {
  public:
   std::map<std::u16string, std::map<std::u16string, std::u16string>> keys;
+  std::map<std::u16string, std::map<std::u16string, std::uint32_t>> dwords;
   // Keys that can be neither opened nor created, as under a denying security descriptor.
   std::set<std::u16string> denied;
   // Value names whose writing fails.
@@ -188,7 +191,15 @@ class FakeRegistry : public platform::Registry {
     void WriteString(const std::u16string& name, const std::u16string& value) override {
       owner_.calls.push_back(u"write " + path_ + u"|" + name);
       if (owner_.failingValues.contains(name)) throw platform::OsError(5, u"Access is denied.");
+      owner_.dwords[path_].erase(name);
       owner_.keys[path_][name] = value;
+      changed_ = true;
+    }
+    void WriteDword(const std::u16string& name, std::uint32_t value) override {
+      owner_.calls.push_back(u"write " + path_ + u"|" + name);
+      if (owner_.failingValues.contains(name)) throw platform::OsError(5, u"Access is denied.");
+      owner_.keys[path_].erase(name);
+      owner_.dwords[path_][name] = value;
       changed_ = true;
     }
     std::unique_ptr<platform::RegistryKey> CreateSubkey(const std::u16string& name) override {
@@ -207,11 +218,14 @@ class FakeRegistry : public platform::Registry {
       }
       return names;
     }
-    bool IsEmpty() const override { return owner_.keys[path_].empty() && SubkeyNames().empty(); }
+    bool IsEmpty() const override {
+      return owner_.keys[path_].empty() && owner_.dwords[path_].empty() && SubkeyNames().empty();
+    }
     bool DeleteValue(const std::u16string& name) override {
       owner_.calls.push_back(u"delete " + path_ + u"|" + name);
       if (owner_.failingValues.contains(name)) return false;
-      changed_ = owner_.keys[path_].erase(name) == 1 || changed_;
+      const bool erased = owner_.keys[path_].erase(name) + owner_.dwords[path_].erase(name) == 1;
+      changed_ = erased || changed_;
       return true;
     }
     // Deleted with its values; one with subkeys stays, as the system keeps it.
@@ -221,6 +235,7 @@ class FakeRegistry : public platform::Registry {
       if (owner_.denied.contains(path)) return false;
       const auto below = owner_.keys.lower_bound(path + u"\\");
       if (below != owner_.keys.end() && below->first.starts_with(path + u"\\")) return false;
+      owner_.dwords.erase(path);
       changed_ = owner_.keys.erase(path) == 1 || changed_;
       return true;
     }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -59,7 +60,10 @@ class FakeFileSystem : public platform::FileSystem {
   // Paths compared without regard to letter case, as on the target's file system.
   std::set<std::u16string> files;
   void Add(const std::u16string& path) { files.insert(lib::AsciiUpper(path)); }
-  void Remove(const std::u16string& path) { files.erase(lib::AsciiUpper(path)); }
+  void Remove(const std::u16string& path) {
+    files.erase(lib::AsciiUpper(path));
+    sizes.erase(lib::AsciiUpper(path));
+  }
   bool FileExists(const std::u16string& path) const override {
     journal_.push_back("exists " + Narrow(lib::ExtractFileName(path)));
     return files.contains(lib::AsciiUpper(path));
@@ -70,6 +74,18 @@ class FakeFileSystem : public platform::FileSystem {
   bool DirectoryExists(const std::u16string& path) const override {
     return !path.empty() &&
            directories.contains(lib::AsciiUpper(lib::IncludeTrailingBackslash(path)));
+  }
+  // Sizes in bytes by upper-cased path; a listed file without one is empty.
+  std::map<std::u16string, std::uint64_t> sizes;
+  void Add(const std::u16string& path, std::uint64_t size) {
+    Add(path);
+    sizes[lib::AsciiUpper(path)] = size;
+  }
+  std::optional<std::uint64_t> FileSize(const std::u16string& path) const override {
+    const std::u16string key = lib::AsciiUpper(path);
+    if (!files.contains(key)) return std::nullopt;
+    const auto size = sizes.find(key);
+    return size == sizes.end() ? 0 : size->second;
   }
   bool ChangeCurrentDirectory(const std::u16string& path) override {
     currentDirectory = path;
@@ -111,6 +127,7 @@ class FakeFileSystem : public platform::FileSystem {
     journal_.push_back("delete " + Narrow(lib::ExtractFileName(path)));
     const std::u16string key = lib::AsciiUpper(path);
     if (held.contains(key) || (attributes[key] & 1U) != 0) return false;
+    sizes.erase(key);
     return files.erase(key) == 1;
   }
   // Upper-cased targets that cannot be written (a full disk, say).
@@ -119,7 +136,7 @@ class FakeFileSystem : public platform::FileSystem {
     journal_.push_back("copy " + Narrow(lib::ExtractFileName(source)));
     if (!files.contains(lib::AsciiUpper(source))) return false;
     if (unwritable.contains(lib::AsciiUpper(target))) return false;
-    Add(target);
+    Add(target, FileSize(source).value_or(0));
     return true;
   }
   bool DeleteAtRestart(const std::u16string& path) override {

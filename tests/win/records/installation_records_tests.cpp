@@ -98,6 +98,8 @@ class InstallationRecordsTest : public ::testing::Test {
     request_.appName = FromWide(appName_);
     request_.linkName = FromWide(linkName_);
     request_.linkExe = u"Bin\\Vantrel.exe";
+    request_.displayVersion = u"1.0.0";
+    request_.publisher = u"Marvestel";
   }
 
   void TearDown() override {
@@ -168,7 +170,9 @@ TEST_F(InstallationRecordsTest, ShortcutsOnTheCommonDesktopAndInTheProgramGroup)
 
 TEST_F(InstallationRecordsTest, ConfigIniTheUninstallEntryAndTheMakerValue) {
   request_.language = lib::Language::kPersian;
-  install::WriteProductRecords(request_, shell_, iniFiles_, registry_);
+  const install::InstalledProductFacts facts{
+      .installDate = u"20240307", .estimatedSizeKb = 70001, .sponsorHost = u"www.kelvora.example"};
+  install::WriteProductRecords(request_, facts, shell_, iniFiles_, registry_);
 
   const std::wstring config = InstallDir() + L"Config.INI";
   ASSERT_TRUE(Exists(config, PathKind::kFile));
@@ -186,24 +190,55 @@ TEST_F(InstallationRecordsTest, ConfigIniTheUninstallEntryAndTheMakerValue) {
   const struct {
     std::wstring key;
     std::wstring name, data;
+    std::optional<DWORD> number;  // a REG_DWORD; every other value is REG_SZ
   } values[] = {
-      {entry, L"DisplayName", appName_},
-      {entry, L"UninstallString", InstallDir() + L"UnInst.exe"},
-      {entry, L"DisplayIcon", InstallDir() + L"Bin\\Vantrel.exe"},
-      {L"Software\\Marvestel", appName_, InstallDir()},
+      {entry, L"DisplayName", appName_, std::nullopt},
+      {entry, L"UninstallString", InstallDir() + L"UnInst.exe", std::nullopt},
+      {entry, L"DisplayIcon", InstallDir() + L"Bin\\Vantrel.exe", std::nullopt},
+      {entry, L"DisplayVersion", L"1.0.0", std::nullopt},
+      {entry, L"Publisher", L"Marvestel", std::nullopt},
+      {entry, L"InstallLocation", InstallDir(), std::nullopt},
+      {entry, L"InstallDate", L"20240307", std::nullopt},
+      {entry, L"EstimatedSize", L"", 70001},
+      {entry, L"NoModify", L"", 1},
+      {entry, L"NoRepair", L"", 1},
+      {entry, L"QuietUninstallString", L"\"" + InstallDir() + L"UnInst.exe\" /SILENT",
+       std::nullopt},
+      {entry, L"URLInfoAbout", L"http://www.kelvora.example", std::nullopt},
+      {L"Software\\Marvestel", appName_, InstallDir(), std::nullopt},
   };
   for (const auto& value : values) {
     SCOPED_TRACE(test_support::Utf8(value.key + L" " + value.name));
     const std::optional<StoredValue> stored = ReadStoredValue(value.key, value.name.c_str());
     ASSERT_TRUE(stored.has_value());
-    EXPECT_EQ(stored->type, static_cast<DWORD>(REG_SZ));
-    EXPECT_EQ(stored->data, value.data + L'\0');
+    if (value.number) {
+      EXPECT_EQ(stored->type, static_cast<DWORD>(REG_DWORD));
+      EXPECT_EQ(StoredDword(*stored), value.number);
+    } else {
+      EXPECT_EQ(stored->type, static_cast<DWORD>(REG_SZ));
+      EXPECT_EQ(stored->data, value.data + L'\0');
+    }
   }
   // The wizard's own lookup of a previous installation finds this one.
   const auto key = registry_.OpenLocalMachineKey(install::UninstallKeyPath(request_.appName));
   ASSERT_NE(key, nullptr);
   EXPECT_EQ(key->ReadString(install::kUninstallStringValue),
             FromWide(InstallDir() + L"UnInst.exe"));
+}
+
+// The uninstaller removes the entry as one key below the list: its values, numbers included,
+// go with it.
+TEST_F(InstallationRecordsTest, TheWholeEntryGoesWithItsKey) {
+  install::WriteProductRecords(
+      request_, {.installDate = u"20240307", .estimatedSizeKb = 1, .sponsorHost = u""}, shell_,
+      iniFiles_, registry_);
+  const std::wstring entry = Wide(install::UninstallKeyPath(request_.appName));
+  ASSERT_TRUE(ReadStoredValue(entry, L"EstimatedSize").has_value());
+
+  const auto list = registry_.OpenLocalMachineKey(install::kUninstallKeysPath);
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->DeleteSubkey(request_.appName));
+  EXPECT_FALSE(KeyExists(entry));
 }
 
 }  // namespace

@@ -42,6 +42,15 @@ std::optional<StoredValue> ReadStoredValue(const std::wstring& keyPath, const wc
   return StoredValue{type, std::wstring(data.data(), bytes / sizeof(wchar_t))};
 }
 
+std::optional<DWORD> StoredDword(const StoredValue& value) {
+  if (value.type != REG_DWORD || value.data.size() * sizeof(wchar_t) != sizeof(DWORD)) {
+    return std::nullopt;
+  }
+  // Little-endian, as the system stores it: the first UTF-16 unit holds the low half.
+  return static_cast<DWORD>(static_cast<DWORD>(value.data[0]) |
+                            (static_cast<DWORD>(value.data[1]) << 16U));
+}
+
 bool KeyExists(const std::wstring& keyPath) {
   return static_cast<bool>(OpenKey(keyPath, KEY_QUERY_VALUE));
 }

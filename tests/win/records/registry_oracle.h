@@ -19,6 +19,8 @@ struct StoredValue {
 
 // Nothing when the key or the value is missing.
 std::optional<StoredValue> ReadStoredValue(const std::wstring& keyPath, const wchar_t* name);
+// The number a value holds: nothing unless it is a REG_DWORD of exactly 4 bytes.
+std::optional<DWORD> StoredDword(const StoredValue& value);
 bool KeyExists(const std::wstring& keyPath);
 // Writes a REG_SZ value, creating the key when missing. Throws StepError when it cannot.
 void SetStoredString(const std::wstring& keyPath, const wchar_t* name, const std::wstring& value,

@@ -55,6 +55,34 @@ TEST_F(RegistryWriterTest, ANewKeyBelowMissingOnesHoldsTheStringsWritten) {
   }
 }
 
+// Numbers are REG_DWORD, four bytes, the whole 32-bit range; a number written over a string of
+// the same name replaces it, type and all.
+TEST_F(RegistryWriterTest, NumbersAreStoredAsDwords) {
+  const std::u16string path = root_ + u"\\Uninstall\\Kelvora";
+  SetStoredString(Wide(path), L"EstimatedSize", L"12");
+  const struct {
+    const wchar_t* name;
+    std::uint32_t number;
+  } cases[] = {{L"NoModify", 1},
+               {L"Zero", 0},
+               {L"EstimatedSize", 70001},
+               {L"Largest", 0xFFFFFFFFU},
+               {L"HighBitsOnly", 0x12340000U}};
+  {
+    const auto key = registry_.CreateLocalMachineKey(path);
+    for (const auto& c : cases) key->WriteDword(FromWide(c.name), c.number);
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(test_support::Utf8(c.name));
+    const std::optional<StoredValue> value = ReadStoredValue(Wide(path), c.name);
+    ASSERT_TRUE(value.has_value());
+    EXPECT_EQ(value->type, static_cast<DWORD>(REG_DWORD));
+    EXPECT_EQ(StoredDword(*value), std::optional<DWORD>(c.number));
+  }
+  // Not a string to the adapter's own reader.
+  EXPECT_EQ(registry_.OpenLocalMachineKey(path)->ReadString(u"EstimatedSize"), u"");
+}
+
 // Creating or opening a key that is there changes nothing in it; a value written again is
 // replaced, the others stay.
 TEST_F(RegistryWriterTest, ExistingKeysKeepTheirOtherValues) {
@@ -80,14 +108,24 @@ TEST_F(RegistryWriterTest, AValueInADeletedKeyRaisesTheSystemsError) {
   const std::u16string path = root_ + u"\\Gone";
   const auto key = registry_.CreateLocalMachineKey(path);
   ASSERT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, Wide(path).c_str()), ERROR_SUCCESS);
-  try {
-    key->WriteString(u"DisplayName", u"Kelvora");
-    ADD_FAILURE() << "nothing raised";
-  } catch (const platform::OsError& error) {
-    EXPECT_EQ(error.Code(), static_cast<std::uint32_t>(ERROR_KEY_DELETED));
-    EXPECT_NE(error.Message().find(platform::win32::SystemErrorText(ERROR_KEY_DELETED)),
-              std::u16string::npos)
-        << test_support::Utf8(Wide(error.Message()));
+  const struct {
+    const char* name;
+    std::function<void()> write;
+  } cases[] = {
+      {"a string", [&] { key->WriteString(u"DisplayName", u"Kelvora"); }},
+      {"a number", [&] { key->WriteDword(u"EstimatedSize", 70001); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      c.write();
+      ADD_FAILURE() << "nothing raised";
+    } catch (const platform::OsError& error) {
+      EXPECT_EQ(error.Code(), static_cast<std::uint32_t>(ERROR_KEY_DELETED));
+      EXPECT_NE(error.Message().find(platform::win32::SystemErrorText(ERROR_KEY_DELETED)),
+                std::u16string::npos)
+          << test_support::Utf8(Wide(error.Message()));
+    }
   }
 }
 

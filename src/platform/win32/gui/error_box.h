@@ -11,4 +11,7 @@ namespace kelvora::platform::win32::forms {
 // with the application's title. `error` is null for an error that is not a std::exception.
 void ShowHandlerError(HWND owner, const std::u16string& title, const std::exception* error);
 
+// The text of that box.
+std::u16string HandlerErrorText(const std::exception* error);
+
 }  // namespace kelvora::platform::win32::forms

@@ -62,10 +62,11 @@ ContainerBackground PanelBackground(const ControlSpec& panel) {
 }  // namespace
 
 FormWindow::FormWindow(const FormSpec& form, platform::gui::FormEvents& events,
-                       Application& application)
+                       Application& application, MessageBoxes* errorBoxes)
     : form_(form),
       events_(events),
       application_(application),
+      errorBoxes_(errorBoxes),
       background_(ContainerBackground::Plain(form.color)) {
   RegisterWindowClasses();
   CreateFormWindow();
@@ -438,7 +439,15 @@ void FormWindow::ShowAndFocus() {
 }
 
 void FormWindow::ReportError(const std::exception* error) {
-  ShowHandlerError(window_.Get(), application_.Title(), error);
+  if (errorBoxes_ == nullptr) {
+    ShowHandlerError(window_.Get(), application_.Title(), error);
+    return;
+  }
+  errorBoxes_->Show({.owner = FromHwnd(window_.Get()),
+                     .text = HandlerErrorText(error),
+                     .caption = application_.Title(),
+                     .flags = platform::mb::kOk | platform::mb::kIconError,
+                     .languageId = std::nullopt});
 }
 
 }  // namespace kelvora::platform::win32::forms

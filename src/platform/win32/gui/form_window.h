@@ -8,6 +8,7 @@
 
 #include "platform/application.h"
 #include "platform/gui.h"
+#include "platform/message_boxes.h"
 #include "platform/win32/gui/colors.h"
 #include "platform/win32/gui/container_background.h"
 #include "platform/win32/gui/control.h"
@@ -31,7 +32,7 @@ namespace kelvora::platform::win32::forms {
 class FormWindow final : public platform::gui::Form {
  public:
   FormWindow(const platform::gui::FormSpec& form, platform::gui::FormEvents& events,
-             Application& application);
+             Application& application, MessageBoxes* errorBoxes = nullptr);
   ~FormWindow() override;
   FormWindow(const FormWindow&) = delete;
   FormWindow& operator=(const FormWindow&) = delete;
@@ -130,6 +131,7 @@ class FormWindow final : public platform::gui::Form {
   platform::gui::FormSpec form_;
   platform::gui::FormEvents& events_;
   Application& application_;
+  MessageBoxes* errorBoxes_;  // null: a plain system box
   FontCache fonts_;
   BrushCache brushes_;
   ContainerBackground background_;

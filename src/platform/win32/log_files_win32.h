@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/log_file.h"
+
+namespace kelvora::platform::win32 {
+
+class Win32LogFiles final : public LogFiles {
+ public:
+  std::unique_ptr<LogFile> Create(const std::u16string& path) override;
+  std::u16string TemporaryFolder() const override;
+  std::u16string LocalTimeStamp() const override;
+};
+
+}  // namespace kelvora::platform::win32

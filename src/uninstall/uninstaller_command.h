@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "platform/log_file.h"
+#include "uninstall/uninstall_run.h"
+
+namespace kelvora::uninstall {
+
+// The name of the log that /LOG alone asks for, in the temporary folder:
+// "Kelvora Dictionary Uninstall <timeStamp>.log".
+std::u16string DefaultLogName(std::u16string_view timeStamp);
+
+// UnInst.exe as it was started: its whole command line (program path first) read for its
+// switches, the log they ask for, the boxes and the window the run's mode allows, the run with
+// any error it raises, and the exit code as the log's last line. `services` holds the real
+// boxes and the progress window; the run's mode and log are set here.
+//
+// A bad switch ends the run with kExitBadSwitch in every mode, after its box (logged instead
+// in an unattended run). A log that cannot be created ends an unattended run with
+// kExitBadSwitch and an interactive one, after its box, with kExitFailed; either way before
+// anything is removed.
+int RunUninstallerCommand(std::u16string_view commandLine, const UninstallServices& services,
+                          platform::LogFiles& logFiles, const platform::Clock& clock);
+
+}  // namespace kelvora::uninstall

@@ -1,0 +1,141 @@
+#include "wizard/unattended_setup.h"
+
+#include <exception>
+#include <memory>
+#include <utility>
+
+#include "lib/application_title.h"
+#include "lib/path_text.h"
+#include "lib/shell_folders.h"
+#include "platform/os_error.h"
+#include "wizard/free_megabytes.h"
+#include "wizard/install_folder.h"
+#include "wizard/installation_request.h"
+#include "wizard/main_form_layout.h"
+#include "wizard/main_form_texts.h"
+#include "wizard/previous_installation.h"
+#include "wizard/unattended_views.h"
+#include "wizard/wizard_messages.h"
+
+namespace kelvora::wizard {
+namespace {
+
+std::u16string Decimal(std::int64_t value) {
+  const std::string digits = std::to_string(value);
+  return {digits.begin(), digits.end()};
+}
+
+// The words the welcome page shows a limited account, in English.
+std::u16string LimitedAccountWords() {
+  for (const LanguageText& text : LanguageTexts()) {
+    if (text.controlId == kLimitLab) return text.english;
+  }
+  return {};
+}
+
+}  // namespace
+
+UnattendedSetup::UnattendedSetup(WizardServices& services, const lib::SetupState& state,
+                                 UnattendedChoices choices, lib::EventLog& log)
+    : s_(services), state_(state), choices_(std::move(choices)), log_(log) {}
+
+lib::SetupOutcome UnattendedSetup::Run() {
+  const std::u16string installDir = InstallDir();
+  if (const std::optional<lib::SetupOutcome> stop = ApplyWizardRules(installDir)) return *stop;
+  return Install(installDir);
+}
+
+// The folder as the options page would hand it over: the command line's or the proposed
+// one, with its trailing backslash.
+std::u16string UnattendedSetup::InstallDir() const {
+  const std::u16string folder =
+      choices_.folder ? *choices_.folder
+                      : lib::GetSpecialFolder(s_.shell, platform::csidl::kProgramFiles) + u"\\" +
+                            state_.AppName;
+  return lib::IncludeTrailingBackslash(folder);
+}
+
+lib::Language UnattendedSetup::Language() const {
+  return state_.SetupLang.value_or(lib::Language::kPersian);
+}
+
+// The rules of the welcome and options pages, in the order a user meets them.
+std::optional<lib::SetupOutcome> UnattendedSetup::ApplyWizardRules(
+    const std::u16string& installDir) {
+  if (!s_.security.IsAdministrator()) {
+    log_.Write(u"Administrator rights: missing: " + LimitedAccountWords());
+    return lib::SetupOutcome::kNotAdministrator;
+  }
+  log_.Write("Administrator rights: present");
+
+  const PreviousInstallation previous =
+      FindPreviousInstallation(s_.registry, s_.files, state_.AppName, state_.LinkExe);
+  if (previous.folderExists) {
+    s_.boxes.Show(AlreadyInstalledMessage(s_.application.Handle(), Language()));
+  }
+  if (previous.blocks) {
+    log_.Write("Previous installation: the product is installed; setup goes no further");
+    return lib::SetupOutcome::kAlreadyInstalled;
+  }
+  log_.Write(u"Installation folder: " + installDir);
+
+  const std::int64_t available = FreeMegabytes(installDir.front(), s_.disks);
+  if (!HasRoomFor(available, state_.ReqFreeSpace)) {
+    log_.Write(u"Free space: " + Decimal(available) + u" MB on the folder's drive; " +
+               Decimal(state_.ReqFreeSpace) + u" MB needed and 10 MB more");
+    return lib::SetupOutcome::kTooLittleSpace;
+  }
+  log_.Write(u"Free space: " + Decimal(available) + u" MB, " + Decimal(state_.ReqFreeSpace) +
+             u" MB needed");
+
+  switch (PrepareInstallFolder(DirectoryPathOf(installDir), s_.files, s_.application)) {
+    case FolderPreparation::kNotEmpty:
+      log_.Write("Installation folder: exists and is not empty");
+      s_.boxes.Show(FolderNotEmptyMessage(s_.application.Handle(), Language()));
+      return lib::SetupOutcome::kFolderRefused;
+    case FolderPreparation::kNotCreated:
+      log_.Write("Installation folder: cannot be created");
+      s_.boxes.Show(FolderNotCreatedMessage(s_.application.Handle(), Language()));
+      return lib::SetupOutcome::kFolderRefused;
+    case FolderPreparation::kReady:
+      log_.Write("Installation folder: created empty");
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+lib::SetupOutcome UnattendedSetup::Install(const std::u16string& installDir) {
+  const install::InstallationRequest request =
+      InstallationRequestFor(state_, {.installDir = installDir,
+                                      .language = Language(),
+                                      .desktopShortcut = choices_.desktopShortcut,
+                                      .programGroup = choices_.programGroup});
+  auto installedFiles = std::make_unique<install::InstalledFiles>(s_.collation);
+  std::unique_ptr<install::InstallationView> view;
+  if (choices_.showProgress) {
+    view = std::make_unique<SilentProgressWindow>(s_.application, s_.footerLine, s_.sponsorHost,
+                                                  Language());
+  } else {
+    view = std::make_unique<HiddenInstallationView>(s_.application);
+  }
+  try {
+    switch (s_.installation.Run(request, *view, installedFiles)) {
+      case install::InstallationOutcome::kFinished:
+        return lib::SetupOutcome::kInstalled;
+      case install::InstallationOutcome::kRestartRequired:
+        return lib::SetupOutcome::kRestartRequired;
+      case install::InstallationOutcome::kStopped:
+        return lib::SetupOutcome::kFailed;
+    }
+  } catch (const std::exception& error) {
+    // The box the application shows for an error raised inside a handler.
+    s_.boxes.Show({.owner = s_.application.Handle(),
+                   .text = platform::ErrorText(error),
+                   .caption = lib::kApplicationTitle,
+                   .flags = platform::mb::kOk | platform::mb::kIconError,
+                   .languageId = std::nullopt});
+  }
+  return lib::SetupOutcome::kFailed;
+}
+
+}  // namespace kelvora::wizard
