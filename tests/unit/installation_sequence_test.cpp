@@ -10,6 +10,7 @@
 #include "fakes/fake_calendar.h"
 #include "fakes/fake_form.h"
 #include "fakes/fake_installation_view.h"
+#include "fakes/fake_log.h"
 #include "fakes/fake_platform.h"
 #include "fakes/fake_shell.h"
 
@@ -50,6 +51,10 @@ class JournalingArchives : public platform::ArchiveFactory {
         events_.OnProgress(entry + u".first", 20, 10, 10, 10);
         return false;
       }
+      // Headers and data are encrypted: the component asks for the password first.
+      std::string password;
+      bool cancel = false;
+      events_.OnPasswordRequired(true, entry, password, cancel);
       events_.OnProgress(entry + u".file", 10, 10, 10, 10);
       return true;
     }
@@ -123,7 +128,8 @@ class Computer {
                                    .registry = registry,
                                    .registration = registration,
                                    .archivePassword = "Pw0123456789",
-                                   .sponsorHost = u"www.k.example"});
+                                   .sponsorHost = u"www.k.example",
+                                   .log = keepLog ? recorded.log : lib::EventLog::Nowhere()});
     return sequence.Run(request, view, list);
   }
 
@@ -134,6 +140,10 @@ class Computer {
     return maker != registry.keys.end() && maker->second.contains(u"Kelvora Dictionary");
   }
 
+  // A run that keeps a log looks whether each link's file is there: other tests leave it off,
+  // so that their journals hold the installation's own calls alone.
+  bool keepLog = false;
+  fakes::RecordedLog recorded;
   fakes::Journal journal;
   JournalingArchives archives{journal};
   fakes::FakeMessageBoxes boxes{journal};
@@ -222,6 +232,39 @@ TEST_F(InstallationSequenceTest, ACompleteRunInItsOrder) {
     }
     EXPECT_NE(saved.find(bytes), std::string::npos) << fakes::FakeFileSystem::Narrow(entry);
   }
+}
+
+// The log tells every step with its result, in the order of the run, and never the password
+// the archives were opened with.
+TEST_F(InstallationSequenceTest, TheLogTellsEachStepButNeverThePassword) {
+  keepLog = true;
+  files.Add(u"C:\\windows\\system32\\WCaptureX.dll");
+  ASSERT_EQ(Install(), InstallationOutcome::kFinished);
+  const std::vector<std::string> events = recorded.Events();
+  const std::vector<std::string> expectedInOrder = {
+      "Installation into C:\\Program Files\\Kelvora Dictionary\\ started",
+      "Capture components: an older set in C:\\windows\\system32\\ is replaced",
+      "Unregister C:\\windows\\system32\\WMonitorX.dll: done",
+      "Delete C:\\windows\\system32\\WCaptureX.dll: done",
+      "Archive CompMod.pak into C:\\windows\\system32\\: extracted 1 files, 10 bytes",
+      "Register C:\\windows\\system32\\WCaptureX.dll: done",
+      "Register C:\\windows\\system32\\msjtes40.dll: done",
+      "Copy C:\\Payload\\unrar.dll to C:\\Program Files\\Kelvora Dictionary\\unrar.dll: done",
+      "Archive KData.pak into C:\\Program Files\\Kelvora Dictionary\\: extracted 1 files",
+      "Link C:\\users\\Public\\Desktop\\Kelvora Dictionary.lnk",
+      "Config.INI: [UI] Lang",
+      "Registry: HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kelvora "
+      "Dictionary QuietUninstallString",
+      "Files list C:\\Program Files\\Kelvora Dictionary\\FList.txt: written",
+      "Installation into C:\\Program Files\\Kelvora Dictionary\\ finished",
+  };
+  auto at = events.begin();
+  for (const std::string& expected : expectedInOrder) {
+    at = std::find_if(at, events.end(),
+                      [&](const std::string& event) { return event.rfind(expected, 0) == 0; });
+    ASSERT_NE(at, events.end()) << "not logged in order: " << expected;
+  }
+  EXPECT_EQ(recorded.bytes.find("Pw0123456789"), std::string::npos);
 }
 
 TEST_F(InstallationSequenceTest, EachStopLeavesNoLinksRecordsOrList) {
