@@ -18,11 +18,13 @@
 int main() {
   using namespace kelvora;
   platform::win32::PrepareProcess();
-  platform::win32::Win32Platform os;
-
   const std::u16string commandLine = platform::win32::ProcessCommandLine();
   const lib::ParsedSwitches<lib::SetupSwitches> parsed = lib::ParseSetupCommandLine(commandLine);
   const lib::SetupSwitches& switches = parsed.switches;
+  platform::win32::Win32Platform os(switches.Unattended()
+                                        ? platform::win32::ApplicationWindow::kHidden
+                                        : platform::win32::ApplicationWindow::kShown);
+
   lib::RunLog runLog =
       lib::OpenRunLog(switches.logFile, os.logFiles, os.clock, u"Kelvora Dictionary Setup");
   // Every box goes to the log; in an unattended run it goes there alone.

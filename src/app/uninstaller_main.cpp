@@ -2,6 +2,7 @@
 // the real system's adapters, the progress window, the command line and the removal run.
 #include <string>
 
+#include "lib/command_line.h"
 #include "platform/win32/win32_platform.h"
 #include "uninstall/progress_window.h"
 #include "uninstall/uninstall_messages.h"
@@ -10,7 +11,11 @@
 int main() {
   using namespace kelvora;
   platform::win32::PrepareProcess();
-  platform::win32::Win32Platform os;
+  const std::u16string commandLine = platform::win32::ProcessCommandLine();
+  // A run with nobody at the screen shows no window of its own, not even the taskbar's.
+  const bool unattended = lib::ParseUninstallCommandLine(commandLine).switches.Unattended();
+  platform::win32::Win32Platform os(unattended ? platform::win32::ApplicationWindow::kHidden
+                                               : platform::win32::ApplicationWindow::kShown);
   os.application.Initialize();
   os.application.SetTitle(uninstall::UninstallerTitle(lib::Language::kEnglish));
 
@@ -26,6 +31,5 @@ int main() {
                                               .sharedMemory = os.sharedMemory,
                                               .shell = os.shell,
                                               .view = window};
-  const std::u16string commandLine = platform::win32::ProcessCommandLine();
   return uninstall::RunUninstallerCommand(commandLine, services, os.logFiles, os.clock);
 }

@@ -254,7 +254,7 @@ std::u16string SwitchErrorLine(const SwitchError& error) {
   const std::u16string argument = error.argument.empty() ? u"\"\"" : error.argument;
   switch (error.kind) {
     case SwitchError::Kind::kNotASwitch:
-      return u"Not a switch: " + argument + u" (" + error.reason + u")";
+      return u"Unknown switch: " + argument + u" (" + error.reason + u")";
     case SwitchError::Kind::kUnknownSwitch:
       return u"Unknown switch: " + argument;
     case SwitchError::Kind::kInvalidValue:

@@ -4,6 +4,7 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "driver/driver_error.h"
@@ -138,6 +139,34 @@ std::vector<std::wstring> MachineValueNames(const std::wstring& path) {
     names.emplace_back(name, length);
   }
   return names;
+}
+
+std::optional<RegistryValue> MachineValue(const std::wstring& path, const std::wstring& name) {
+  const UniqueRegistryKey key = OpenMachineKey(path);
+  if (!key) return std::nullopt;
+  RegistryValue value;
+  DWORD bytes = 0;
+  if (RegQueryValueExW(key.Get(), name.c_str(), nullptr, &value.type, nullptr, &bytes) !=
+      ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  value.bytes.resize(bytes);
+  if (RegQueryValueExW(key.Get(), name.c_str(), nullptr, &value.type,
+                       reinterpret_cast<BYTE*>(value.bytes.data()), &bytes) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  value.bytes.resize(bytes);
+  return value;
+}
+
+std::optional<DWORD> MachineDword(const std::wstring& key, const std::wstring& name) {
+  const std::optional<RegistryValue> value = MachineValue(key, name);
+  if (!value || value->type != REG_DWORD || value->bytes.size() != sizeof(DWORD)) {
+    return std::nullopt;
+  }
+  DWORD number = 0;
+  std::memcpy(&number, value->bytes.data(), sizeof(number));
+  return number;
 }
 
 std::optional<std::wstring> IniValue(const std::wstring& file, const std::wstring& section,

@@ -47,6 +47,17 @@ bool MachineKeyExists(const std::wstring& key);
 // The names of every value of the key (empty when the key is missing).
 std::vector<std::wstring> MachineValueNames(const std::wstring& key);
 
+// A value under HKEY_LOCAL_MACHINE as the registry stores it: its type (REG_SZ, REG_DWORD, ...)
+// and its bytes; nothing when the key or the value is missing.
+struct RegistryValue {
+  DWORD type = REG_NONE;
+  std::string bytes;
+  bool operator==(const RegistryValue&) const = default;
+};
+std::optional<RegistryValue> MachineValue(const std::wstring& key, const std::wstring& name);
+// A REG_DWORD value; nothing when the key or the value is missing or of another type.
+std::optional<DWORD> MachineDword(const std::wstring& key, const std::wstring& name);
+
 // A value of an INI file as the profile functions read it; nothing when the file, the
 // section or the key is missing.
 std::optional<std::wstring> IniValue(const std::wstring& file, const std::wstring& section,

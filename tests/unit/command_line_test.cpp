@@ -374,7 +374,7 @@ TEST(CommandLineErrorLine, NamesTheArgumentAndTheReason) {
        u"Files\\Kelvora Dictionary"},
       {u"/SILENT=1", u"Invalid value in /SILENT=1: takes no value"},
       {u"/LANG=de", u"Invalid value in /LANG=de: en or fa is expected"},
-      {u"word", u"Not a switch: word (a switch starts with / or -)"},
+      {u"word", u"Unknown switch: word (a switch starts with / or -)"},
   };
   for (const auto& c : cases) {
     const auto parsed = ParseSetup(c.arguments);

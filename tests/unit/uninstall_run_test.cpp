@@ -526,7 +526,7 @@ TEST(UninstallSwitches, BadSwitchChangesNothing) {
       {u"/SILENT /DIR=C:\\Other" + kLogSwitch, u"Unknown switch: /DIR=C:\\Other", false},
       {u"/VERYSILENT /SILENT=yes" + kLogSwitch, u"Invalid value in /SILENT=yes: takes no value",
        false},
-      {u"SILENT" + kLogSwitch, u"Not a switch: SILENT", true},
+      {u"SILENT" + kLogSwitch, u"Unknown switch: SILENT", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(platform::Utf16ToUtf8(c.switches));

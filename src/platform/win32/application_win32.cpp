@@ -89,7 +89,7 @@ struct Win32Application::Window {
   bool terminated = false;
 };
 
-Win32Application::Win32Application() : window_(std::make_unique<Window>()) {
+Win32Application::Win32Application(ApplicationWindow shown) : window_(std::make_unique<Window>()) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW wc = {};
   wc.cbSize = sizeof(wc);
@@ -108,7 +108,7 @@ Win32Application::Win32Application() : window_(std::make_unique<Window>()) {
                       WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, x, y,
                       0, 0, nullptr, nullptr, instance, nullptr));
   if (!window_->handle) RaiseLastOsError();
-  ShowWindow(window_->handle.Get(), SW_SHOWNORMAL);
+  if (shown == ApplicationWindow::kShown) ShowWindow(window_->handle.Get(), SW_SHOWNORMAL);
 }
 
 Win32Application::~Win32Application() = default;

@@ -10,9 +10,13 @@ namespace kelvora::platform::win32 {
 // The application window: a zero-sized top-level window that stands for the program on the
 // taskbar, owns the start-up message boxes and later the wizard. Restoring or activating it
 // brings forward whatever window of the program was active last.
+// Whether the application window, which stands for the program on the taskbar, is shown: a
+// run with nobody at the screen shows no window at all.
+enum class ApplicationWindow { kShown, kHidden };
+
 class Win32Application final : public Application {
  public:
-  Win32Application();
+  explicit Win32Application(ApplicationWindow shown = ApplicationWindow::kShown);
   ~Win32Application() override;
   Win32Application(const Win32Application&) = delete;
   Win32Application& operator=(const Win32Application&) = delete;

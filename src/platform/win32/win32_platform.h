@@ -39,6 +39,10 @@ std::u16string ProcessCommandLine();
 
 // The adapters of the real system, created once by the entry point.
 struct Win32Platform {
+  Win32Platform() = default;
+  // For a run with nobody at the screen: the application window is never shown.
+  explicit Win32Platform(ApplicationWindow window) : application(window) {}
+
   // COM serves the shell links on this, the GUI thread, for the program's whole life.
   ComApartment com;
   Win32SystemInfo system;
