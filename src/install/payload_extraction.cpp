@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "lib/integer_text.h"
 #include "lib/language_boxes.h"
 
 namespace kelvora::install {
@@ -34,11 +35,6 @@ std::u16string FolderEntry(const std::u16string& path) {
   return entry;
 }
 
-std::u16string Decimal(std::uint64_t value) {
-  const std::string digits = std::to_string(value);
-  return {digits.begin(), digits.end()};
-}
-
 }  // namespace
 
 PayloadExtraction::PayloadExtraction(ExtractionServices services, ExtractionPlace place)
@@ -58,8 +54,9 @@ bool PayloadExtraction::ExtractPayloadArchive(const std::u16string& archiveName,
   const bool extracted =
       component_->Open(archivePath) && component_->Extract(destination, restoreFolders);
   unpackedBytes_ += archiveBytes_;
-  const std::u16string figures = Decimal(archiveEntries_) + u" files, " + Decimal(archiveBytes_) +
-                                 u" bytes, " + Decimal(s_.clock.Milliseconds() - start) + u" ms";
+  const std::u16string figures = lib::DecimalText(archiveEntries_) + u" files, " +
+                                 lib::DecimalText(archiveBytes_) + u" bytes, " +
+                                 lib::DecimalText(s_.clock.Milliseconds() - start) + u" ms";
   if (!extracted) {
     s_.log.Write(u"Archive " + archiveName + u" into " + destination + u": failed after " +
                  figures);

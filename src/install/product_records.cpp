@@ -5,17 +5,13 @@
 #include <string>
 
 #include "install/uninstall_entry.h"
+#include "lib/integer_text.h"
 #include "lib/shell_folders.h"
 
 namespace kelvora::install {
 namespace {
 
 namespace csidl = platform::csidl;
-
-std::u16string Decimal(std::uint64_t value) {
-  const std::string digits = std::to_string(value);
-  return {digits.begin(), digits.end()};
-}
 
 // Each value is logged once the system took it, so the log ends at the value that failed.
 class LoggedIniWriter {
@@ -44,7 +40,7 @@ class LoggedRegistryKey {
   }
   void Dword(const std::u16string& name, std::uint32_t value) {
     key_.WriteDword(name, value);
-    log_.Write(name_ + name + u" = " + Decimal(value) + u" (REG_DWORD)");
+    log_.Write(name_ + name + u" = " + lib::DecimalText(value) + u" (REG_DWORD)");
   }
 
  private:
@@ -122,7 +118,7 @@ void WriteMakerValue(const InstallationRequest& request, platform::Registry& reg
 
 std::u16string InstallDateText(const platform::CalendarDate& date) {
   const auto digits = [](unsigned value, std::size_t width) {
-    std::u16string text = Decimal(value);
+    std::u16string text = lib::DecimalText(value);
     if (text.size() < width) text.insert(0, width - text.size(), u'0');
     return text;
   };

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace kelvora::lib {
@@ -10,5 +12,13 @@ namespace kelvora::lib {
 // optional sign, or hexadecimal after "0x", "0X" or "$" (up to 32 bits, taken as the
 // two's-complement bit pattern). Nothing else is a number.
 std::optional<std::int32_t> ParseInteger(std::u16string_view text);
+
+// An integer in decimal digits, with a minus sign when negative: how labels, messages and the
+// log show numbers.
+template <std::integral Integer>
+std::u16string DecimalText(Integer value) {
+  const std::string digits = std::to_string(value);
+  return {digits.begin(), digits.end()};
+}
 
 }  // namespace kelvora::lib

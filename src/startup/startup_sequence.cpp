@@ -4,6 +4,7 @@
 #include <array>
 
 #include "lib/application_title.h"
+#include "lib/integer_text.h"
 #include "lib/path_text.h"
 #include "lib/process_running.h"
 #include "lib/product_programs.h"
@@ -20,11 +21,6 @@ namespace {
 constexpr std::array<const char16_t*, 10> kPayloadFiles = {
     u"KData.pak", u"unrar.dll", u"KCore.pak", u"CompMod.pak", u"GdiPlus.dll",
     u"setup.ini", u"Farsi.exe", u"la_fa.txt", u"la_en.txt",   u"msvcr71.dll"};
-
-std::u16string Decimal(std::int64_t value) {
-  const std::string digits = std::to_string(value);
-  return {digits.begin(), digits.end()};
-}
 
 class StartupSequence {
  public:
@@ -103,12 +99,12 @@ class StartupSequence {
   // are met. An unattended run may have no screen: its width is not tested then.
   std::optional<std::u16string> MissingRequirement() const {
     if (majorVersion_ < kMinimumMajorVersion) {
-      return u"Windows major version " + Decimal(majorVersion_) + u" is older than 5";
+      return u"Windows major version " + lib::DecimalText(majorVersion_) + u" is older than 5";
     }
     if (!Unattended()) {
       const int width = s_.system.PrimaryScreenWidth();
       if (width < kMinimumScreenWidth) {
-        return u"the screen is " + Decimal(width) + u" pixels wide, less than 800";
+        return u"the screen is " + lib::DecimalText(width) + u" pixels wide, less than 800";
       }
     }
     const std::vector<std::u16string> fonts = s_.system.FontFamilies();
@@ -122,7 +118,7 @@ class StartupSequence {
   void TestRequirements() {
     const std::optional<std::u16string> missing = MissingRequirement();
     if (!missing) {
-      s_.log.Write(u"Requirements: met (Windows major version " + Decimal(majorVersion_) +
+      s_.log.Write(u"Requirements: met (Windows major version " + lib::DecimalText(majorVersion_) +
                    u", Tahoma installed)");
       return;
     }
@@ -162,7 +158,7 @@ class StartupSequence {
 
   void ValidateConfig() {
     s_.log.Write(u"Setup.ini: AppName=" + state_.AppName + u", LinkExe=" + state_.LinkExe +
-                 u", ReqFreeSpace=" + Decimal(state_.ReqFreeSpace) + u", LinkName=" +
+                 u", ReqFreeSpace=" + lib::DecimalText(state_.ReqFreeSpace) + u", LinkName=" +
                  state_.LinkName);
     if (IsSetupConfigUsable(state_)) return;
     s_.log.Write("Setup.ini: not usable (AppName, LinkExe and ReqFreeSpace are required)");
@@ -249,7 +245,7 @@ int RunSetupProgram(StartupServices& services) {
   }
   guard.Release();
   const int code = services.run.Unattended() ? lib::UnattendedExitCode(outcome) : interactiveCode;
-  services.log.Write(u"Exit code " + Decimal(code) + u": " +
+  services.log.Write(u"Exit code " + lib::DecimalText(code) + u": " +
                      platform::Utf8ToUtf16(lib::OutcomeText(outcome)));
   return code;
 }

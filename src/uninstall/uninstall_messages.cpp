@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "lib/integer_text.h"
+
 namespace kelvora::uninstall {
 namespace {
 
@@ -28,15 +30,6 @@ platform::MessageBoxRequest Box(platform::WindowHandle owner, Language language,
           .languageId = lib::kEnglishLanguageId};
 }
 
-std::u16string Number(std::size_t value) {
-  std::u16string digits;
-  do {
-    digits.insert(digits.begin(), static_cast<char16_t>(u'0' + value % 10));
-    value /= 10;
-  } while (value != 0);
-  return digits;
-}
-
 // A heading, then one path a line (paths read left to right in both languages).
 void AppendPaths(std::u16string& text, const std::u16string& heading,
                  const std::vector<std::u16string>& paths, const std::u16string& more) {
@@ -44,7 +37,7 @@ void AppendPaths(std::u16string& text, const std::u16string& heading,
   text += u"\r\n\r\n" + heading;
   const std::size_t shown = std::min(paths.size(), kPathsShown);
   for (std::size_t at = 0; at < shown; ++at) text += u"\r\n" + paths[at];
-  if (paths.size() > shown) text += u"\r\n" + Number(paths.size() - shown) + more;
+  if (paths.size() > shown) text += u"\r\n" + lib::DecimalText(paths.size() - shown) + more;
 }
 
 struct SummaryTexts {
@@ -67,8 +60,8 @@ std::u16string SummaryText(const SummaryTexts& t, const std::u16string& productN
     if (at != std::u16string::npos) text.replace(at, field.size(), value);
   };
   fill(u"{product}", productName);
-  fill(u"{files}", Number(s.filesRemoved));
-  fill(u"{folders}", Number(s.foldersRemoved));
+  fill(u"{files}", lib::DecimalText(s.filesRemoved));
+  fill(u"{folders}", lib::DecimalText(s.foldersRemoved));
   AppendPaths(text, t.atRestart, s.atRestart, t.more);
   AppendPaths(text, t.notEmpty, s.notEmpty, t.more);
   AppendPaths(text, t.failed, s.failed, t.more);

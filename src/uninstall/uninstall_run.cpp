@@ -7,6 +7,7 @@
 
 #include "install/files_list_file.h"
 #include "install/uninstall_entry.h"
+#include "lib/integer_text.h"
 #include "lib/path_text.h"
 #include "lib/process_running.h"
 #include "lib/product_programs.h"
@@ -22,15 +23,6 @@ namespace csidl = platform::csidl;
 
 constexpr char16_t kConfigName[] = u"Config.INI";
 constexpr char16_t kLocalMachine[] = u"HKEY_LOCAL_MACHINE\\";
-
-std::u16string Number(std::size_t value) {
-  std::u16string digits;
-  do {
-    digits.insert(digits.begin(), static_cast<char16_t>(u'0' + value % 10));
-    value /= 10;
-  } while (value != 0);
-  return digits;
-}
 
 class UninstallRun {
  public:
@@ -127,8 +119,8 @@ class UninstallRun {
       Log(test + u"names no entry");
       return std::nullopt;
     }
-    Log(test + u"readable; entries: " + Number(list.entries.size()) + u", damaged lines: " +
-        Number(list.damaged.size()));
+    Log(test + u"readable; entries: " + lib::DecimalText(list.entries.size()) +
+        u", damaged lines: " + lib::DecimalText(list.damaged.size()));
     return list;
   }
 
@@ -190,7 +182,7 @@ class UninstallRun {
     for (const std::u16string& line : list.damaged) Log(u"Skipped, a damaged line: " + line);
     if (plan.systemFolderEntries > 0) {
       Log(u"Entries in the system folder kept, shared with other programs: " +
-          Number(plan.systemFolderEntries));
+          lib::DecimalText(plan.systemFolderEntries));
     }
 
     const std::size_t steps = plan.files.size() + plan.folders.size() + 2;

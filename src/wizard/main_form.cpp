@@ -22,11 +22,6 @@
 namespace kelvora::wizard {
 namespace {
 
-std::u16string DecimalText(std::int64_t value) {
-  const std::string digits = std::to_string(value);
-  return {digits.begin(), digits.end()};
-}
-
 // The text without the spaces and control characters (up to U+0020) at either end.
 std::u16string_view Trimmed(std::u16string_view text) {
   while (!text.empty() && text.front() <= u' ') text.remove_prefix(1);
@@ -115,7 +110,7 @@ void MainForm::ProposeInstallFolder() {
 
 void MainForm::ShowWindowsDriveSpace() {
   const char16_t drive = lib::GetWindowsDrive(s_.shell);
-  form_->SetText(kFreeAvailable, DecimalText(FreeMegabytes(drive, s_.disks)));
+  form_->SetText(kFreeAvailable, lib::DecimalText(FreeMegabytes(drive, s_.disks)));
 }
 
 void MainForm::OnClick(int controlId) {
@@ -180,7 +175,7 @@ void MainForm::LicCBClick() { form_->SetEnabled(kNextBtn, form_->IsChecked(kLicC
 void MainForm::LeaveLicencePage() {
   wizardStep_ = WizardStep::kOptions;
   for (const int id : {kLicMem, kLicCB, kLicLab}) form_->SetVisible(id, false);
-  form_->SetText(kFreeNeed, DecimalText(state_.ReqFreeSpace));
+  form_->SetText(kFreeNeed, lib::DecimalText(state_.ReqFreeSpace));
   form_->Move(kOptPanel, 25, 90);
   form_->SetVisible(kOptPanel, true);
   // The folder check decides Next from here on, on entry too: with too little free space the
@@ -276,7 +271,7 @@ void MainForm::SetupPathChange() {
   const std::u16string text = form_->Text(kSetupPath);
   if (Trimmed(text).size() < 2) return;
   if (!form_->IsVisible(kOptPanel)) return;
-  form_->SetText(kFreeAvailable, DecimalText(FreeMegabytes(text.front(), s_.disks)));
+  form_->SetText(kFreeAvailable, lib::DecimalText(FreeMegabytes(text.front(), s_.disks)));
   ApplyFreeSpaceRule();
   if (text.back() != u'\\') {
     // The caret stays where the user typed, in front of the backslash added for them.

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "lib/application_title.h"
+#include "lib/integer_text.h"
 #include "lib/path_text.h"
 #include "lib/shell_folders.h"
 #include "platform/os_error.h"
@@ -19,11 +20,6 @@
 
 namespace kelvora::wizard {
 namespace {
-
-std::u16string Decimal(std::int64_t value) {
-  const std::string digits = std::to_string(value);
-  return {digits.begin(), digits.end()};
-}
 
 // The words the welcome page shows a limited account, in English.
 std::u16string LimitedAccountWords() {
@@ -81,12 +77,12 @@ std::optional<lib::SetupOutcome> UnattendedSetup::ApplyWizardRules(
 
   const std::int64_t available = FreeMegabytes(installDir.front(), s_.disks);
   if (!HasRoomFor(available, state_.ReqFreeSpace)) {
-    log_.Write(u"Free space: " + Decimal(available) + u" MB on the folder's drive; " +
-               Decimal(state_.ReqFreeSpace) + u" MB needed and 10 MB more");
+    log_.Write(u"Free space: " + lib::DecimalText(available) + u" MB on the folder's drive; " +
+               lib::DecimalText(state_.ReqFreeSpace) + u" MB needed and 10 MB more");
     return lib::SetupOutcome::kTooLittleSpace;
   }
-  log_.Write(u"Free space: " + Decimal(available) + u" MB, " + Decimal(state_.ReqFreeSpace) +
-             u" MB needed");
+  log_.Write(u"Free space: " + lib::DecimalText(available) + u" MB, " +
+             lib::DecimalText(state_.ReqFreeSpace) + u" MB needed");
 
   switch (PrepareInstallFolder(DirectoryPathOf(installDir), s_.files, s_.application)) {
     case FolderPreparation::kNotEmpty:

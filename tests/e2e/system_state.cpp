@@ -266,4 +266,29 @@ std::optional<std::uint64_t> Fingerprint(const std::wstring& file) {
   return hash;
 }
 
+::testing::AssertionResult MakeLinkToItself(const std::wstring& path) {
+  HKEY raw = nullptr;
+  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr,
+                      REG_OPTION_CREATE_LINK | REG_OPTION_VOLATILE,
+                      KEY_ALL_ACCESS | KEY_CREATE_LINK, nullptr, &raw, nullptr) != ERROR_SUCCESS) {
+    return ::testing::AssertionFailure() << "cannot create the link " << Utf8(path);
+  }
+  {
+    const UniqueRegistryKey link(raw);
+    const std::wstring self = L"\\Registry\\Machine\\" + path;
+    if (RegSetValueExW(link.Get(), L"SymbolicLinkValue", 0, REG_LINK,
+                       reinterpret_cast<const BYTE*>(self.c_str()),
+                       static_cast<DWORD>(self.size() * sizeof(wchar_t))) != ERROR_SUCCESS) {
+      return ::testing::AssertionFailure() << "cannot point the link at itself";
+    }
+  }
+  raw = nullptr;
+  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                      &raw, nullptr) == ERROR_SUCCESS) {
+    const UniqueRegistryKey opened(raw);
+    return ::testing::AssertionFailure() << Utf8(path) << " can still be opened";
+  }
+  return ::testing::AssertionSuccess();
+}
+
 }  // namespace kelvora::e2e

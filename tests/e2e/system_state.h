@@ -6,6 +6,8 @@
 // prefix as setup.exe, so this is the system setup.exe changed.
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -86,6 +88,10 @@ std::vector<std::wstring> PendingDeletions();
 // Restarts the prefix's "computer" (wineboot -r): the pending deletions are carried out.
 // Throws DriverError when it fails.
 void RestartComputer();
+
+// Makes the key `path` under HKEY_LOCAL_MACHINE a registry link to itself: it can never be
+// opened again, nor created, so no value can be written into it.
+::testing::AssertionResult MakeLinkToItself(const std::wstring& path);
 
 // A short fingerprint of a file's bytes (FNV-1a, 64 bits); nothing for a missing file.
 std::optional<std::uint64_t> Fingerprint(const std::wstring& file);
