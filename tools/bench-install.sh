@@ -26,8 +26,12 @@
 # Every timed run goes into a folder made for it: setup.exe runs on a fresh copy of a clean
 # Wine prefix each time (an installation changes the prefix for good) and makes its folder
 # itself; the bare library loop and the peer installer write into a folder made empty before
-# each run. Three timed runs of each (best and median); setup and the bare loop on the quarter
-# variant as well, for their peak memory. See docs/benchmarks.md.
+# each run. Setup runs through its wizard and unattended (/VERYSILENT), each with /LOG=, and
+# its times are the ones its own log gives (kept in results/logs/): nothing looks at setup's
+# windows or at the process list while it installs, and the bare loop and the peer are only
+# waited for. Three timed rounds, each of the bare loop, setup through the wizard, setup
+# unattended and the peer (best and median of each); then three of the bare loop and setup
+# through the wizard on the quarter variant, for their peak memory. See docs/benchmarks.md.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -158,51 +162,67 @@ ls -l "$bench/payload-full" "$peer"
 wine_run=$here/tools/wine-run.sh
 clean=$bench/prefix-clean
 copy=$bench/prefix-run
+shared=$bench/prefix-shared
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe=d}
 say "making a clean prefix"
 bash "$wine_run" --prefix "$clean" --init
 program=$build/bin/install_benchmark.exe
-
-fresh_prefix() {
-  rm -rf "$copy"
-  cp -a "$clean" "$copy"
-}
+# The bare loop and the peer write only into their own folders: they share one copy.
+rm -rf "$shared"
+cp -a "$clean" "$shared"
 
 results=$bench/results
-rm -f "$results"/*.txt
+rm -rf "$results"/*.txt "$results/logs"
+mkdir -p "$results/logs"
 load_at_start=$(cut -d' ' -f1-3 /proc/loadavg)
-# One run a program start: each begins with nothing left for the system to write back from
-# the run before (sync), outside the timing. The bare loop and the peer write only into their
-# own folders, so they share one prefix; run 0 of each is untimed and fills the file cache.
-fresh_prefix
-for target in bare-full bare-quarter peer-full; do
-  for run in $(seq 0 "$runs"); do
-    sync
-    untimed=""
-    [ "$run" != 0 ] || untimed=" (untimed)"
-    say "$target, run $run of $runs$untimed"
-    case "$target" in
-      bare-*)
-        args=(bare "$(windows_path "$bench/payload-${target#bare-}")" "$password" 'C:\kelvora-bench'
-          "$run")
-        ;;
-      peer-*) args=(peer "$(windows_path "$peer")" 'C:\kelvora-bench' "$run") ;;
-    esac
-    bash "$wine_run" --prefix "$copy" -- "$program" "${args[@]}" | tr -d '\r' |
-      tee -a "$results/$target.txt"
-  done
-done
 
-for variant in full quarter; do
-  for run in $(seq "$runs"); do
-    fresh_prefix
-    sync
-    say "setup.exe, $variant payload, run $run of $runs (fresh prefix)"
-    bash "$wine_run" --prefix "$copy" -- "$program" setup \
-      "$(windows_path "$bench/payload-$variant")" | tr -d '\r' | tee -a "$results/setup-$variant.txt"
-  done
+# One run a program start: each begins with nothing left for the system to write back from
+# the run before (sync), outside the timing.
+#
+# loop_run TARGET RUN: the bare loop (TARGET bare-full, bare-quarter) or the peer (peer-full).
+# Run 0 is untimed: it fills the file cache, and only in it is the process's memory read from
+# outside (every 10 ms); a timed run is only waited for.
+loop_run() {
+  local target=$1 run=$2 untimed="" args
+  [ "$run" != 0 ] || untimed=" (untimed)"
+  case "$target" in
+    bare-*) args=(bare "$(windows_path "$bench/payload-${target#bare-}")" "$password"
+      'C:\kelvora-bench' "$run") ;;
+    peer-*) args=(peer "$(windows_path "$peer")" 'C:\kelvora-bench' "$run") ;;
+  esac
+  sync
+  say "$target, run $run of $runs$untimed"
+  bash "$wine_run" --prefix "$shared" -- "$program" "${args[@]}" | tr -d '\r' |
+    tee -a "$results/$target.txt"
+}
+
+# setup_run ROLE VARIANT RUN: setup.exe (ROLE wizard or unattended) on a fresh copy of the clean
+# prefix, its log kept in results/logs.
+setup_run() {
+  local role=$1 variant=$2 run=$3 name=$1-$2
+  rm -rf "$copy"
+  cp -a "$clean" "$copy"
+  sync
+  say "setup.exe, $name, run $run of $runs (fresh prefix)"
+  bash "$wine_run" --prefix "$copy" -- "$program" "$role" \
+    "$(windows_path "$bench/payload-$variant")" "$(windows_path "$results/logs/$name-$run.log")" |
+    tr -d '\r' | tee -a "$results/setup-$name.txt"
+}
+
+for target in bare-full bare-quarter peer-full; do loop_run "$target" 0; done
+# Rounds: what a ratio compares runs in the same round, so that a change of the machine's
+# load (other work on its two cores) weighs on both sides alike.
+for run in $(seq "$runs"); do
+  loop_run bare-full "$run"
+  setup_run wizard full "$run"
+  setup_run unattended full "$run"
+  loop_run peer-full "$run"
 done
-rm -rf "$copy" "$clean"
+for run in $(seq "$runs"); do
+  loop_run bare-quarter "$run"
+  setup_run wizard quarter "$run"
+done
+rm -rf "$copy" "$shared" "$clean"
 
 # --- the figures -----------------------------------------------------------------------------
 

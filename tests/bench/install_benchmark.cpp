@@ -2,12 +2,17 @@
 // in the roles below, one run at a time, and reads the lines "RESULT <role> key=value ..." it
 // prints:
 //
-//   install_benchmark.exe setup PAYLOAD_FOLDER
-//       setup.exe started from PAYLOAD_FOLDER and led through the wizard in English as a user
-//       clicks through it; the time from Next on the options page to the finish page (and how
-//       long of it a registration tool ran), setup's peak working set at that moment, and what
-//       the installation folder then holds. The script gives every such run a fresh prefix, so
-//       setup makes its folder anew each time.
+//   install_benchmark.exe wizard PAYLOAD_FOLDER LOG_FILE
+//       setup.exe started from PAYLOAD_FOLDER with /LOG=LOG_FILE and led through the wizard in
+//       English as a user clicks through it. After Next on the options page nothing watches
+//       the window: the driver looks at the log file every 500 ms for the line that ends the
+//       installation, then reads setup's peak working set and presses Exit on the finish page.
+//   install_benchmark.exe unattended PAYLOAD_FOLDER LOG_FILE
+//       setup.exe /VERYSILENT /SUPPRESSMSGBOXES /LANG=en /LOG=LOG_FILE, started and waited for
+//       (one wait on the process, no looks meanwhile).
+//       Both print the installation's steps as setup's own log times them (setup_log_steps.h)
+//       and what the installation folder then holds. The script gives every such run a fresh
+//       prefix, so setup makes its folder anew each time.
 //   install_benchmark.exe bare PAYLOAD_FOLDER PASSWORD WORK_FOLDER RUN
 //       the bare library loop over the payload's three archives, in a process of its own
 //       (the role below), into WORK_FOLDER\bare-RUN, made anew and empty before it.
@@ -20,9 +25,11 @@
 //       empty before it; timed from its start to its end.
 //
 // Each run's folder is removed afterwards, outside the timing. Peak working sets are the
-// system's own figure (GetProcessMemoryInfo): read from outside every 10 ms while a process
-// runs, as an ended process no longer tells it under Wine; the bare loop reports its own as
-// well, which checks the outside reading.
+// system's own figure (GetProcessMemoryInfo, a high-water mark): setup's read at its finish
+// page, the bare loop's read by the loop itself before it ends. An ended process no longer
+// tells it under Wine, so the peer's is read from outside every 10 ms while it runs, in its
+// untimed run 0 only (as is the bare loop's, which checks the two readings against each other);
+// a timed run is only waited for.
 #include <windows.h>
 // After <windows.h>, which it needs.
 #include <psapi.h>
@@ -38,14 +45,16 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bare_unrar_loop.h"
 #include "driver/driver.h"
 #include "installation_walk.h"
+#include "platform/utf.h"
 #include "platform/win32/rar_library.h"
+#include "platform/win32/scoped_handles.h"
 #include "platform/win32/wide_text.h"
+#include "setup_log_steps.h"
 #include "setup_windows.h"
 
 namespace kelvora::bench {
@@ -56,11 +65,22 @@ namespace wz = e2e::wizard;
 
 // The longest any one installation or loop may take before the benchmark gives up on it.
 constexpr std::chrono::minutes kRunLimit{10};
+constexpr DWORD kRunLimitMs =
+    static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(kRunLimit).count());
+// How often the wizard's driver looks at setup's log for the installation's end: rarely, as
+// the figures come from the log itself and every look costs the machine's two cores a little.
+constexpr DWORD kLogLookMs = 500;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double Seconds(std::int64_t milliseconds) { return static_cast<double>(milliseconds) / 1000.0; }
 
 std::string Narrow(const std::wstring& text) {
   return platform::win32::ToAnsi(platform::win32::FromWide(text));
+}
+
+std::wstring WideFromUtf8(const std::string& text) {
+  const std::u16string wide = platform::Utf8ToUtf16(text);
+  return {wide.begin(), wide.end()};
 }
 
 std::wstring WithBackslash(std::wstring folder) {
@@ -101,86 +121,107 @@ void FreshFolder(const std::wstring& folder) {
   }
 }
 
-// A started process followed to its end: its time from `started`, its exit code and the
-// highest peak working set read while it ran.
+// A started process followed to its end: its time from `started`, its exit code and, when
+// asked for, the highest peak working set read from outside every 10 ms while it ran.
+// Otherwise it is only waited for.
 struct Watched {
   double seconds = 0;
   std::uint64_t peak = 0;
   DWORD exitCode = 0;
 };
 
-Watched WatchToEnd(const e2e::ChildProcess& process, Clock::time_point started) {
+Watched WaitToEnd(const e2e::ChildProcess& process, Clock::time_point started, bool readPeak) {
   Watched watched;
-  for (;;) {
-    if (WaitForSingleObject(process.Handle(), 10) == WAIT_OBJECT_0) break;
-    watched.peak = std::max(watched.peak, PeakWorkingSet(process.Handle()));
-    if (Clock::now() - started > kRunLimit) throw e2e::DriverError("a run did not end", 0);
+  if (readPeak) {
+    for (;;) {
+      if (WaitForSingleObject(process.Handle(), 10) == WAIT_OBJECT_0) break;
+      watched.peak = std::max(watched.peak, PeakWorkingSet(process.Handle()));
+      if (Clock::now() - started > kRunLimit) throw e2e::DriverError("a run did not end", 0);
+    }
+  } else if (WaitForSingleObject(process.Handle(), kRunLimitMs) != WAIT_OBJECT_0) {
+    throw e2e::DriverError("a run did not end", 0);
   }
   watched.seconds = Seconds(Clock::now() - started);
   GetExitCodeProcess(process.Handle(), &watched.exitCode);
   return watched;
 }
 
-// ---- setup.exe led through the wizard.
+// ---- setup.exe, through the wizard and unattended.
 
-// How long a registration tool ("regsvr32.exe", which setup starts for each server and waits
-// for) is seen in the system's process list, looked at every 5 ms until the watch goes.
-class RegistrationWatch {
- public:
-  RegistrationWatch()
-      : thread_([this](const std::stop_token& stop) {
-          auto last = Clock::now();
-          while (!stop.stop_requested()) {
-            const bool running = e2e::IsProcessListed(L"regsvr32.exe");
-            const auto now = Clock::now();
-            if (running) seen_ += now - last;
-            last = now;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-          }
-        }) {}
-
-  // The time seen so far; ends the watch.
-  double Stop() {
-    thread_.request_stop();
-    thread_.join();
-    return Seconds(seen_);
+// The log as far as setup has written it; setup keeps the file open for writing meanwhile.
+std::string ReadLog(const std::wstring& file) {
+  const platform::win32::UniqueFileHandle handle(
+      CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  std::string bytes;
+  if (!handle) return bytes;
+  char buffer[65536];
+  for (DWORD read = 0; ReadFile(handle.Get(), buffer, sizeof buffer, &read, nullptr) && read > 0;) {
+    bytes.append(buffer, read);
   }
+  return bytes;
+}
 
- private:
-  Clock::duration seen_{};
-  std::jthread thread_;
-};
+// The installation's steps from a run's log; throws DriverError with the log when the
+// installation did not run through.
+SetupLogSteps StepsOf(const std::wstring& logFile) {
+  const std::string log = ReadLog(logFile);
+  SetupLogSteps steps = ReadSetupLog(log);
+  if (steps.trouble) throw e2e::DriverError("setup logged: " + *steps.trouble + "\n" + log, 0);
+  if (!steps.complete) {
+    throw e2e::DriverError("setup's log does not hold a whole installation:\n" + log, 0);
+  }
+  return steps;
+}
 
-int RunSetup(const std::wstring& payload) {
+// One "RESULT setup" line: the steps in seconds, then `extra` (" key=value" each).
+void PrintSetupResult(const char* mode, const SetupLogSteps& steps, const std::string& extra) {
+  const FolderContents installed = Contents(WideFromUtf8(steps.installDir));
+  std::printf(
+      "RESULT setup mode=%s seconds=%.3f net=%.3f fixed=%.3f capture=%.3f compmod=%.3f "
+      "compmod_own=%.3f registrations=%.3f copies=%.3f kcore=%.3f kcore_own=%.3f "
+      "kdata=%.3f kdata_own=%.3f records=%.3f flist=%.3f files=%" PRIu64 " bytes=%" PRIu64 "%s\n",
+      mode, Seconds(steps.total), Seconds(steps.WithoutFixedWaits()), Seconds(steps.FixedWaits()),
+      Seconds(steps.capture), Seconds(steps.compMod), Seconds(steps.compModOwn),
+      Seconds(steps.registrations), Seconds(steps.copies), Seconds(steps.kCore),
+      Seconds(steps.kCoreOwn), Seconds(steps.kData), Seconds(steps.kDataOwn),
+      Seconds(steps.linksAndRecords), Seconds(steps.filesList), installed.files, installed.bytes,
+      extra.c_str());
+  std::printf("setup (%s): %" PRIu64
+              " files, %.1f MB into %s; by its log %.3f s, %.3f s "
+              "without the fixed waits\n",
+              mode, installed.files, static_cast<double>(installed.bytes) / 1e6,
+              steps.installDir.c_str(), Seconds(steps.total), Seconds(steps.WithoutFixedWaits()));
+}
+
+int RunSetupWizard(const std::wstring& payload, const std::wstring& logFile) {
   e2e::SetWineUnmanagedWindows(L"setup.exe");
-  e2e::ChildProcess setup(payload + L"setup.exe", {}, payload);
+  e2e::ChildProcess setup(payload + L"setup.exe", {L"/LOG=" + logFile}, payload);
   const e2e::Window wizard = e2e::OpenWizard(setup, e2e::Language::kEnglish);
   if (e2e::NextFromWelcome(setup, wizard)) {
     throw e2e::DriverError("a box came after the welcome page: not a fresh prefix", 0);
   }
   e2e::AcceptLicence(wizard);
-  const std::wstring installDir = WithBackslash(e2e::ControlOf(wizard, wz::kSetupPath).SentText());
 
-  RegistrationWatch registration;
-  const e2e::InstallationRun run = e2e::RunInstallation(setup, wizard);
+  // Next on the options page; from here until the log's last line of the installation nothing
+  // looks at setup's windows or at the system's process list.
+  e2e::PressButton(e2e::ControlOf(wizard, wz::kNextBtn));
+  const auto deadline = Clock::now() + kRunLimit;
+  for (;;) {
+    const bool ended = WaitForSingleObject(setup.Handle(), kLogLookMs) == WAIT_OBJECT_0;
+    const SetupLogSteps sofar = ReadSetupLog(ReadLog(logFile));
+    if (sofar.finished || sofar.trouble || ended) break;
+    if (Clock::now() > deadline) throw e2e::DriverError("the installation came to no end", 0);
+  }
   const std::uint64_t peak = PeakWorkingSet(setup.Handle());
-  const double registering = registration.Stop();
-  if (run.end != e2e::InstallationEnd::kFinishPage) {
-    throw e2e::DriverError(std::string("the installation ended with ") + e2e::NameOf(run.end), 0);
+  const SetupLogSteps steps = StepsOf(logFile);
+  if (!e2e::WaitUntil([&] { return e2e::ShowsFinishPage(wizard); }, e2e::kStepDeadline)) {
+    throw e2e::DriverError("no finish page after the installation's end", 0);
   }
-  // The list of installed files is written just after the finish page shows.
-  if (!e2e::WaitUntil([&] { return test_support::Exists(installDir + L"FList.txt"); },
-                      e2e::kStepDeadline)) {
-    throw e2e::DriverError("no list of installed files after the finish page", 0);
-  }
-  const FolderContents installed = Contents(installDir);
-  const double seconds = std::chrono::duration<double>(run.elapsed).count();
-  std::printf("RESULT setup seconds=%.3f peak=%" PRIu64 " files=%" PRIu64 " bytes=%" PRIu64
-              " regsvr32=%.3f\n",
-              seconds, peak, installed.files, installed.bytes, registering);
-  std::printf("setup: installed %" PRIu64 " files, %.1f MB into %s in %.3f s; peak %.1f MB\n",
-              installed.files, static_cast<double>(installed.bytes) / 1e6,
-              Narrow(installDir).c_str(), seconds, Megabytes(peak));
+  char extra[64] = {};
+  std::snprintf(extra, sizeof extra, " peak=%" PRIu64, peak);
+  PrintSetupResult("wizard", steps, extra);
+  std::printf("setup (wizard): peak working set %.1f MiB at the finish page\n", Megabytes(peak));
 
   // Out through Exit, starting nothing. Setup that stays is ended with the benchmark; the
   // figures stand, but the run is not the complete one a user has.
@@ -189,6 +230,24 @@ int RunSetup(const std::wstring& payload) {
   if (setup.WaitForExit(e2e::kStepDeadline) != std::optional<DWORD>(0)) {
     std::printf("setup: WARNING: Exit on the finish page did not end setup with exit code 0\n");
   }
+  return 0;
+}
+
+int RunSetupUnattended(const std::wstring& payload, const std::wstring& logFile) {
+  e2e::SetWineUnmanagedWindows(L"setup.exe");
+  const auto started = Clock::now();
+  const e2e::ChildProcess setup(
+      payload + L"setup.exe",
+      {L"/VERYSILENT", L"/SUPPRESSMSGBOXES", L"/LANG=en", L"/LOG=" + logFile}, payload);
+  const Watched watched = WaitToEnd(setup, started, false);
+  const SetupLogSteps steps = StepsOf(logFile);
+  if (watched.exitCode != 0 || steps.exitCode != 0) {
+    throw e2e::DriverError("setup ended with exit code " + std::to_string(watched.exitCode), 0);
+  }
+  char extra[96] = {};
+  std::snprintf(extra, sizeof extra, " process_seconds=%.3f exit_at=%.3f", watched.seconds,
+                Seconds(steps.exitAt));
+  PrintSetupResult("unattended", steps, extra);
   return 0;
 }
 
@@ -235,6 +294,7 @@ std::map<std::string, std::string> Fields(const std::string& line) {
   return fields;
 }
 
+// Run 0 is the untimed one: only there is a process's memory read from outside.
 int RunBareOnce(const std::wstring& payload, const std::wstring& password, const std::wstring& work,
                 int run) {
   const std::wstring folder = work + L"bare-" + std::to_wstring(run) + L"\\";
@@ -245,15 +305,17 @@ int RunBareOnce(const std::wstring& payload, const std::wstring& password, const
   const auto started = Clock::now();
   const e2e::ChildProcess bare(test_support::ProgramFolder() + L"install_benchmark.exe",
                                {L"bare-loop", payload, password, folder, resultFile});
-  const Watched watched = WatchToEnd(bare, started);
+  const Watched watched = WaitToEnd(bare, started, run == 0);
   const std::optional<std::string> result = test_support::ReadBytes(resultFile);
   if (watched.exitCode != 0 || !result) throw e2e::DriverError("the bare loop failed", 0);
   auto fields = Fields(*result);
   const FolderContents written = Contents(folder);
-  std::printf("RESULT bare run=%d seconds=%s process_seconds=%.3f peak=%" PRIu64
-              " peak_self=%s files=%" PRIu64 " bytes=%" PRIu64 "\n",
-              run, fields["seconds"].c_str(), watched.seconds, watched.peak, fields["peak"].c_str(),
+  std::printf("RESULT bare run=%d seconds=%s process_seconds=%.3f peak=%s files=%" PRIu64
+              " bytes=%" PRIu64,
+              run, fields["seconds"].c_str(), watched.seconds, fields["peak"].c_str(),
               written.files, written.bytes);
+  if (run == 0) std::printf(" peak_outside=%" PRIu64, watched.peak);
+  std::printf("\n");
   test_support::RemoveFolderTree(folder);
   return 0;
 }
@@ -266,19 +328,21 @@ int RunPeerOnce(const std::wstring& installer, const std::wstring& work, int run
   FreshFolder(folder);
   const auto started = Clock::now();
   const e2e::ChildProcess peer(installer, {L"/S", L"/D=" + folder});
-  const Watched watched = WatchToEnd(peer, started);
+  const Watched watched = WaitToEnd(peer, started, run == 0);
   if (watched.exitCode != 0) throw e2e::DriverError("the peer installer failed", 0);
   const FolderContents written = Contents(folder);
-  std::printf("RESULT peer run=%d seconds=%.3f peak=%" PRIu64 " files=%" PRIu64 " bytes=%" PRIu64
-              "\n",
-              run, watched.seconds, watched.peak, written.files, written.bytes);
+  std::printf("RESULT peer run=%d seconds=%.3f files=%" PRIu64 " bytes=%" PRIu64, run,
+              watched.seconds, written.files, written.bytes);
+  if (run == 0) std::printf(" peak=%" PRIu64, watched.peak);
+  std::printf("\n");
   test_support::RemoveFolderTree(folder);
   return 0;
 }
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: install_benchmark setup PAYLOAD_FOLDER\n"
+               "usage: install_benchmark wizard PAYLOAD_FOLDER LOG_FILE\n"
+               "       install_benchmark unattended PAYLOAD_FOLDER LOG_FILE\n"
                "       install_benchmark bare PAYLOAD_FOLDER PASSWORD WORK_FOLDER RUN\n"
                "       install_benchmark bare-loop PAYLOAD_FOLDER PASSWORD DESTINATION "
                "RESULT_FILE\n"
@@ -289,7 +353,10 @@ int Usage() {
 int Run(const std::vector<std::wstring>& args) {
   if (args.size() < 2) return Usage();
   const std::wstring& role = args[1];
-  if (role == L"setup" && args.size() == 3) return RunSetup(WithBackslash(args[2]));
+  if (role == L"wizard" && args.size() == 4) return RunSetupWizard(WithBackslash(args[2]), args[3]);
+  if (role == L"unattended" && args.size() == 4) {
+    return RunSetupUnattended(WithBackslash(args[2]), args[3]);
+  }
   if (role == L"bare" && args.size() == 6) {
     return RunBareOnce(WithBackslash(args[2]), args[3], WithBackslash(args[4]),
                        _wtoi(args[5].c_str()));
