@@ -2,12 +2,12 @@
 
 #include <exception>
 #include <memory>
-#include <optional>
 #include <utility>
 
+#include "lib/integer_text.h"
 #include "lib/logged_message_boxes.h"
+#include "lib/run_log.h"
 #include "platform/os_error.h"
-#include "platform/utf.h"
 #include "uninstall/hidden_removal_view.h"
 #include "uninstall/uninstall_messages.h"
 
@@ -39,39 +39,13 @@ std::u16string_view ModeText(lib::RunMode mode) {
   return u"interactive";
 }
 
-// The log the switches ask for: written nowhere without /LOG, nothing when its file cannot be
-// created.
-struct OpenedLog {
-  std::optional<lib::EventLog> log;
-  std::u16string path;
-};
-
-OpenedLog OpenLog(const lib::RunSwitches& switches, platform::LogFiles& logFiles,
-                  const platform::Clock& clock) {
-  if (!switches.logFile) return {lib::EventLog(), {}};
-  std::u16string path = *switches.logFile;
-  if (path.empty()) {
-    const std::u16string folder = logFiles.TemporaryFolder();
-    // Without its folder the name would land in the current folder, the installation folder.
-    if (folder.empty()) return {std::nullopt, u"(the temporary folder is unknown)"};
-    path = folder + DefaultLogName(logFiles.LocalTimeStamp());
-  }
-  std::unique_ptr<platform::LogFile> file = logFiles.Create(path);
-  if (!file) return {std::nullopt, path};
-  return {lib::EventLog(std::move(file), clock), path};
-}
-
 int Ended(lib::EventLog& log, int exitCode) {
-  log.Write(u"Exit code " + platform::Utf8ToUtf16(std::to_string(exitCode)) + u": " +
+  log.Write(u"Exit code " + lib::DecimalText(exitCode) + u": " +
             std::u16string(ExitCodeText(exitCode)));
   return exitCode;
 }
 
 }  // namespace
-
-std::u16string DefaultLogName(std::u16string_view timeStamp) {
-  return u"Kelvora Dictionary Uninstall " + std::u16string(timeStamp) + u".log";
-}
 
 int RunUninstallerCommand(std::u16string_view commandLine, const UninstallServices& services,
                           platform::LogFiles& logFiles, const platform::Clock& clock) {
@@ -79,8 +53,9 @@ int RunUninstallerCommand(std::u16string_view commandLine, const UninstallServic
       lib::ParseUninstallCommandLine(commandLine);
   const lib::RunMode mode = parsed.switches.Mode();
   const bool unattended = parsed.switches.Unattended();
-  OpenedLog opened = OpenLog(parsed.switches, logFiles, clock);
-  lib::EventLog& log = opened.log ? *opened.log : lib::EventLog::Nowhere();
+  lib::RunLog opened =
+      lib::OpenRunLog(parsed.switches.logFile, logFiles, clock, kUninstallerLogName);
+  lib::EventLog& log = opened.log;
   lib::LoggedMessageBoxes boxes(services.boxes, log, unattended);
 
   log.Write(u"Command line: " + std::u16string(commandLine));
@@ -91,13 +66,13 @@ int RunUninstallerCommand(std::u16string_view commandLine, const UninstallServic
                             std::u16string(kSwitchesLine) + std::u16string(kNothingRemoved)));
     return Ended(log, kExitBadSwitch);
   }
-  if (!opened.log) {
+  if (opened.unwritable) {
     // A run with nobody at the screen and no log would leave no trace of what it did: it
     // changes nothing. Its caller learns why from the exit code alone.
     if (unattended) return kExitBadSwitch;
-    boxes.Show(ErrorBox(
-        services.view.MessageOwner(),
-        u"The log file cannot be created: " + opened.path + std::u16string(kNothingRemoved)));
+    boxes.Show(ErrorBox(services.view.MessageOwner(), u"The log file cannot be created: " +
+                                                          *opened.unwritable +
+                                                          std::u16string(kNothingRemoved)));
     return kExitFailed;
   }
 

@@ -9,9 +9,9 @@
 
 namespace kelvora::uninstall {
 
-// The name of the log that /LOG alone asks for, in the temporary folder:
-// "Kelvora Dictionary Uninstall <timeStamp>.log".
-std::u16string DefaultLogName(std::u16string_view timeStamp);
+// The log that /LOG alone asks for, in the temporary folder, is named after this and the local
+// time: "Kelvora Dictionary Uninstall <YYYY-MM-DD hh-mm-ss>.log".
+inline constexpr char16_t kUninstallerLogName[] = u"Kelvora Dictionary Uninstall";
 
 // UnInst.exe as it was started: its whole command line (program path first) read for its
 // switches, the log they ask for, the boxes and the window the run's mode allows, the run with

@@ -56,6 +56,12 @@ TEST(RunLog, OpensTheFileAskedForOrOneInTheTemporaryFolder) {
   EXPECT_TRUE(temporary.log.Writes());
   EXPECT_EQ(files.created.back(), u"C:\\Temp\\Kelvora Dictionary Setup 2026-12-16 10-30-00.log");
 
+  // Without a temporary folder the name alone would land wherever the current folder is.
+  files.temporaryFolder.clear();
+  const std::size_t before = files.created.size();
+  EXPECT_TRUE(lib::OpenRunLog(u"", files, clock, u"Setup").unwritable);
+  EXPECT_EQ(files.created.size(), before);
+
   files.unwritable = true;
   lib::RunLog refused = lib::OpenRunLog(u"Q:\\none\\k.log", files, clock, u"Setup");
   EXPECT_FALSE(refused.log.Writes());

@@ -32,10 +32,11 @@ class FakeLogFiles : public platform::LogFiles {
     if (unwritable) return nullptr;
     return std::make_unique<MemoryLogFile>(files[path]);
   }
-  std::u16string TemporaryFolder() const override { return u"C:\\Temp\\"; }
+  std::u16string TemporaryFolder() const override { return temporaryFolder; }
   std::u16string LocalTimeStamp() const override { return u"2026-12-16 10-30-00"; }
 
   bool unwritable = false;
+  std::u16string temporaryFolder = u"C:\\Temp\\";
   std::vector<std::u16string> created;
   std::map<std::u16string, std::string> files;
 };
