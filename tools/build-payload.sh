@@ -5,6 +5,8 @@
 #   tools/build-payload.sh --product DIR --data DIR --components DIR --loose DIR
 #                          --password-file FILE --out DIR [--unrar FILE] [--force]
 #                          [--version V] [--publisher P]
+#                          [--sign-pkcs12 FILE --sign-password-file FILE [--timestamp-url URL]
+#                           [--timestamp-ca FILE] [--sign-description TEXT] [--sign-url URL]]
 #
 #   --product DIR         the product's program files -> KCore.pak (into the installation folder)
 #   --data DIR            the product's data files    -> KData.pak (into the installation folder)
@@ -25,6 +27,23 @@
 #   --publisher P         the maker's name: written as Publisher=P into [Setup], the entry's
 #                         Publisher
 #
+# Signing (Debian's osslsigncode and openssl; without --sign-pkcs12 nothing is signed):
+#   --sign-pkcs12 FILE    the code-signing certificate with its private key (PKCS#12, .pfx or
+#                         .p12): setup.exe, unrar.dll and the product's UnInst.exe (when
+#                         --product holds one at its top) get a SHA-256 Authenticode signature
+#   --sign-password-file FILE
+#                         the certificate's password, one line; given to osslsigncode with
+#                         -readpass and to openssl on its standard input, never on a command
+#                         line, never printed
+#   --timestamp-url URL   an RFC 3161 time-stamping server: each signature gets its countersigned
+#                         time, so it stays valid after the certificate expires
+#   --timestamp-ca FILE   the certificates (PEM) the time stamp is checked against; default: the
+#                         system's CA bundle, which holds the public time-stamping authorities
+#   --sign-description TEXT
+#                         the signed program's description (Windows shows it as the program's
+#                         name when it asks for elevation)
+#   --sign-url URL        the maker's web address, signed with the description
+#
 # Without --version or --publisher, Setup.ini is copied as it is. With them, the payload's copy
 # gets the key, replacing one of that name in [Setup] or added at the end of that section (the
 # section is added when missing), in Setup.ini's own encoding (the ANSI code page, or UTF-16 LE
@@ -37,6 +56,18 @@
 # command line, and is never printed. Progress goes to stdout, one line a step; any missing or
 # unusable input stops the builder with a message and a non-zero exit before anything is
 # written.
+#
+# Signing happens before anything is packed: UnInst.exe is signed in a copy of --product (which
+# is never changed), and that copy goes into KCore.pak, so the installed uninstaller is the
+# signed one. Before signing, the certificate must open with its password and be valid today
+# (an expired or not yet valid one is refused, as is one whose extended key usage leaves out code
+# signing).
+# Each signature is verified as soon as it is made (osslsigncode verify, against the
+# certificates the PKCS#12 file holds and the system's CA bundle; revocation lists are not
+# fetched), and with --timestamp-url its time stamp too. A failure names the file and the
+# reason and stops the builder before anything goes into --out. The whole payload is made in a
+# temporary folder inside --out and moved into it at the end; a failed run leaves --out as it
+# was (and removes it when the run made it).
 #
 # setup.exe loads unrar.dll, the components' libraries (the COM servers among them) and the
 # loose GdiPlus.dll and msvcr71.dll into its own process, so they must all be of one machine
@@ -64,10 +95,12 @@ usage() {
 
 product="" data="" components="" loose="" unrar="" password_file="" out="" force=0
 version="" publisher=""
+sign_pkcs12="" sign_password_file="" timestamp_url="" timestamp_ca="" sign_description="" sign_url=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --product | --data | --components | --loose | --unrar | --password-file | --out | --version | \
-      --publisher)
+      --publisher | --sign-pkcs12 | --sign-password-file | --timestamp-url | --timestamp-ca | \
+      --sign-description | --sign-url)
       if [ $# -lt 2 ] || [ -z "$2" ]; then die "$1 needs a value"; fi
       name=${1#--}
       name=${name//-/_}
@@ -174,6 +207,105 @@ for option in version publisher; do
   fi
 done
 
+# --- the signing certificate ------------------------------------------------------------------
+
+# Temporary folders, removed at the end; a failed run also removes an --out it made itself.
+work="" sign_tmp="" made_out=0 finished=0
+cleanup() {
+  if [ -n "$work" ]; then rm -rf "$work"; fi
+  if [ -n "$sign_tmp" ]; then rm -rf "$sign_tmp"; fi
+  if [ "$made_out" = 1 ] && [ "$finished" = 0 ]; then rmdir "$out" 2>/dev/null || true; fi
+}
+trap cleanup EXIT
+
+# The CA bundle of Debian's ca-certificates, where osslsigncode looks by default.
+SYSTEM_CA_BUNDLE=/etc/ssl/certs/ca-certificates.crt
+
+if [ -z "$sign_pkcs12" ]; then
+  for option in sign_password_file timestamp_url timestamp_ca sign_description sign_url; do
+    [ -z "${!option}" ] || die "--${option//_/-} is given without --sign-pkcs12"
+  done
+else
+  [ -n "$sign_password_file" ] || die "--sign-password-file is missing: --sign-pkcs12 needs it"
+  for tool in osslsigncode openssl; do
+    command -v "$tool" >/dev/null 2>&1 ||
+      die "Debian's '$tool' is not installed (see tools/install-deps.sh); it signs the programs"
+  done
+  if [ ! -f "$sign_pkcs12" ] || [ ! -r "$sign_pkcs12" ]; then
+    die "--sign-pkcs12: cannot read $sign_pkcs12"
+  fi
+  if [ ! -f "$sign_password_file" ] || [ ! -r "$sign_password_file" ]; then
+    die "--sign-password-file: cannot read $sign_password_file"
+  fi
+  # One line (its end LF or CR LF), as osslsigncode and openssl both read it so.
+  sign_password=$(<"$sign_password_file")
+  sign_password=${sign_password%$'\r'}
+  if [[ $sign_password == *[$'\n\r']* ]] || [ "$(wc -l <"$sign_password_file")" -gt 1 ]; then
+    die "--sign-password-file: the password must be on one line"
+  fi
+  if [ -n "$timestamp_ca" ] && { [ ! -f "$timestamp_ca" ] || [ ! -r "$timestamp_ca" ]; }; then
+    die "--timestamp-ca: cannot read $timestamp_ca"
+  fi
+  if [ -n "$timestamp_url" ] && [ -z "$timestamp_ca" ]; then
+    [ -f "$SYSTEM_CA_BUNDLE" ] ||
+      die "--timestamp-url: no CA bundle at $SYSTEM_CA_BUNDLE to check the time stamp;" \
+        "give --timestamp-ca"
+    timestamp_ca=$SYSTEM_CA_BUNDLE
+  fi
+
+  sign_tmp=$(mktemp -d "${TMPDIR:-/tmp}/build-payload-sign-XXXXXX")
+  # pkcs12_certs ARGS...: certificates of the PKCS#12 file (never its key) as openssl pkcs12
+  # ARGS writes them; the password on stdin. Older exports need OpenSSL's legacy algorithms.
+  pkcs12_certs() {
+    local legacy
+    for legacy in "" -legacy; do
+      # shellcheck disable=SC2086 # an empty $legacy is no argument
+      if openssl pkcs12 $legacy -in "$sign_pkcs12" -passin stdin -nokeys "$@" \
+        2>>"$sign_tmp/openssl.log" <<<"$sign_password"; then
+        return 0
+      fi
+    done
+    return 1
+  }
+  if ! pkcs12_certs -clcerts -out "$sign_tmp/signer.pem"; then
+    if grep -q 'invalid password' "$sign_tmp/openssl.log"; then
+      die "--sign-pkcs12: $sign_pkcs12 does not open with the password in $sign_password_file" \
+        "(a wrong password)"
+    fi
+    die "--sign-pkcs12: $sign_pkcs12 is not a PKCS#12 file that openssl can read"
+  fi
+  grep -q -- '-----BEGIN CERTIFICATE-----' "$sign_tmp/signer.pem" ||
+    die "--sign-pkcs12: $sign_pkcs12 holds no certificate for a private key"
+  pkcs12_certs -out "$sign_tmp/trusted.pem" ||
+    die "--sign-pkcs12: cannot read the certificates of $sign_pkcs12"
+  # The signatures are checked against the file's own certificates (a self-signed one, or the
+  # issuers that came with it) and the system's roots.
+  if [ -f "$SYSTEM_CA_BUNDLE" ]; then cat "$SYSTEM_CA_BUNDLE" >>"$sign_tmp/trusted.pem"; fi
+
+  # The first certificate is the signer's: valid today, and for code signing when it names uses.
+  certificate_field() { openssl x509 -in "$sign_tmp/signer.pem" -noout "$@"; }
+  signer=$(certificate_field -subject -nameopt utf8,sep_comma_plus)
+  signer=${signer#subject=}
+  not_before=$(certificate_field -startdate)
+  not_before=${not_before#notBefore=}
+  not_after=$(certificate_field -enddate)
+  not_after=${not_after#notAfter=}
+  now=$(date +%s)
+  if [ "$(date -d "$not_after" +%s)" -le "$now" ]; then
+    die "--sign-pkcs12: the certificate '$signer' expired on $not_after; signatures made with it" \
+      "do not verify"
+  fi
+  if [ "$(date -d "$not_before" +%s)" -gt "$now" ]; then
+    die "--sign-pkcs12: the certificate '$signer' is valid only from $not_before"
+  fi
+  usages=$(certificate_field -ext extendedKeyUsage 2>/dev/null | sed -n '2,$s/^ *//p')
+  if [ -n "$usages" ] && ! grep -q 'Code Signing' <<<"$usages"; then
+    die "--sign-pkcs12: the certificate '$signer' is not for code signing (its extended key" \
+      "usage: $usages)"
+  fi
+  say "signing with the certificate '$signer', valid until $not_after"
+fi
+
 # --- machine types -------------------------------------------------------------------------------
 
 # pe_machine FILE: reads the Machine field of FILE's COFF header into `machine`: x86_64, i386,
@@ -278,11 +410,14 @@ done
 
 # --- output -------------------------------------------------------------------------------------
 
+# Everything is made in $work/payload, on --out's own file system, and moved into --out at the
+# end.
+if [ ! -e "$out" ]; then made_out=1; fi
 mkdir -p "$out"
 work=$(mktemp -d "$out_real/.build-payload-XXXXXX")
-trap 'rm -rf "$work"' EXIT
+mkdir "$work/payload"
 
-# pack ARCHIVE DIR: every entry under DIR, relative to it, into the work folder.
+# pack ARCHIVE DIR: every entry under DIR, relative to it, into the payload being made.
 pack() {
   local archive=$1 dir files
   dir=$(realpath "$2")
@@ -290,14 +425,15 @@ pack() {
   say "packing $archive ($files files)..."
   # -cfg-: no rar.ini or RAR variable changes the switches; -hp without a value: the password
   # is read from stdin (a here-string of a builtin: it never appears in a process's arguments).
-  if ! LC_ALL=C.UTF-8 rar a -cfg- -idq -y -ma5 -m5 -r -ep1 -hp -- "$work/$archive" "$dir/*" \
-    >"$work/rar.log" 2>&1 <<<"$password"; then
+  if ! LC_ALL=C.UTF-8 rar a -cfg- -idq -y -ma5 -m5 -r -ep1 -hp -- "$work/payload/$archive" \
+    "$dir/*" >"$work/rar.log" 2>&1 <<<"$password"; then
     cat "$work/rar.log" >&2
     die "rar could not make $archive from $dir"
   fi
   # Read it back with the password: every file and folder of DIR, by its relative path.
   diff <(cd "$dir" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort) \
-    <(LC_ALL=C.UTF-8 rar lb -cfg- -p -- "$work/$archive" 2>/dev/null <<<"$password" | LC_ALL=C sort) \
+    <(LC_ALL=C.UTF-8 rar lb -cfg- -p -- "$work/payload/$archive" 2>/dev/null <<<"$password" |
+      LC_ALL=C sort) \
     >"$work/diff.log" || {
     cat "$work/diff.log" >&2
     die "$archive does not list back as $dir holds it"
@@ -378,24 +514,93 @@ if [ -n "$version$publisher" ]; then
   fi
 fi
 
-# All three are made before any goes into --out, so a failure leaves no mixed payload behind.
-pack CompMod.pak "$components"
-pack KCore.pak "$product"
-pack KData.pak "$data"
-for archive in CompMod.pak KCore.pak KData.pak; do mv -f "$work/$archive" "$out/$archive"; done
+# sign_file NAME FROM TO: FROM signed into TO (a new file), then the signature verified, its
+# time stamp too when there is one. Any failure stops the builder, naming the file.
+sign_file() {
+  local name=$1 from=$2 to=$3 sign_args verify_args
+  sign_args=(-pkcs12 "$sign_pkcs12" -readpass "$sign_password_file" -h sha256)
+  if [ -n "$sign_description" ]; then sign_args+=(-n "$sign_description"); fi
+  if [ -n "$sign_url" ]; then sign_args+=(-i "$sign_url"); fi
+  if [ -n "$timestamp_url" ]; then sign_args+=(-ts "$timestamp_url"); fi
+  rm -f "$to"
+  if ! osslsigncode sign "${sign_args[@]}" -in "$from" -out "$to" >"$sign_tmp/sign.log" 2>&1; then
+    sed 's/^/  osslsigncode: /' "$sign_tmp/sign.log" >&2
+    die "cannot sign $name: $(reason "$sign_tmp/sign.log")"
+  fi
+  verify_args=(-CAfile "$sign_tmp/trusted.pem")
+  # No revocation list is fetched (osslsigncode 2.6 and later would): the check needs no network.
+  if [ "$ignore_cdp" = 1 ]; then verify_args+=(-ignore-cdp); fi
+  if [ -n "$timestamp_url" ]; then verify_args+=(-TSA-CAfile "$timestamp_ca"); fi
+  if ! osslsigncode verify "${verify_args[@]}" -in "$to" >"$sign_tmp/verify.log" 2>&1 ||
+    ! grep -qx 'Signature verification: ok' "$sign_tmp/verify.log"; then
+    sed 's/^/  osslsigncode: /' "$sign_tmp/verify.log" >&2
+    die "$name: its new signature does not verify: $(reason "$sign_tmp/verify.log")"
+  fi
+  if [ -n "$timestamp_url" ] &&
+    ! grep -qx 'Timestamp Server Signature verification: ok' "$sign_tmp/verify.log"; then
+    sed 's/^/  osslsigncode: /' "$sign_tmp/verify.log" >&2
+    die "$name: the time stamp from $timestamp_url does not verify against $timestamp_ca"
+  fi
+  say "signed $name (SHA-256${timestamp_url:+, time-stamped by $timestamp_url});" \
+    "the signature verifies"
+}
+# reason LOG: the first line of osslsigncode's output that tells what went wrong.
+reason() {
+  local line
+  line=$(grep -vE '^(Failed|Succeeded|Connecting to .*)$' "$1" |
+    grep -iE -m1 'fail|error|mismatch|unable|wrong|invalid|refused|expired' || true)
+  printf '%s' "${line:-osslsigncode failed (its output is above)}"
+}
 
-say "copying unrar.dll from $unrar"
-cp -f "$unrar" "$out/unrar.dll"
+# Signed before packing: UnInst.exe goes into KCore.pak from a signed copy of --product.
+ignore_cdp=0
+if [ -n "$sign_pkcs12" ] && [[ $(osslsigncode -h 2>&1 || true) == *-ignore-cdp* ]]; then
+  ignore_cdp=1
+fi
+archive_product=$product
+signed_setup="" signed_unrar=$unrar
+if [ -n "$sign_pkcs12" ]; then
+  if [ -f "$loose/setup.exe" ]; then
+    sign_file setup.exe "$loose/setup.exe" "$work/setup.exe"
+    signed_setup=$work/setup.exe
+  fi
+  sign_file unrar.dll "$unrar" "$work/unrar.dll"
+  signed_unrar=$work/unrar.dll
+  mapfile -t uninstallers < <(find "$product" -mindepth 1 -maxdepth 1 -type f -iname UnInst.exe \
+    -printf '%f\n')
+  if [ "${#uninstallers[@]}" -gt 0 ]; then
+    archive_product=$work/product
+    cp -R "$product/." "$archive_product/"
+    for name in "${uninstallers[@]}"; do
+      sign_file "KCore.pak's $name" "$product/$name" "$archive_product/$name"
+    done
+  else
+    warn "--product holds no UnInst.exe; nothing of it is signed"
+  fi
+fi
+
+pack CompMod.pak "$components"
+pack KCore.pak "$archive_product"
+pack KData.pak "$data"
+
+say "copying unrar.dll from $unrar${sign_pkcs12:+ (signed)}"
+cp "$signed_unrar" "$work/payload/unrar.dll"
 
 mapfile -t loose_files < <(find "$loose" -mindepth 1 -maxdepth 1 -type f -printf '%f\n' | LC_ALL=C sort)
 say "copying ${#loose_files[@]} loose files: ${loose_files[*]}"
-for name in "${loose_files[@]}"; do cp -f "$loose/$name" "$out/$name"; done
+for name in "${loose_files[@]}"; do cp "$loose/$name" "$work/payload/$name"; done
+if [ -n "$signed_setup" ]; then mv -f "$signed_setup" "$work/payload/setup.exe"; fi
 if [ -f "$work/Setup.ini" ]; then
-  mv -f "$work/Setup.ini" "$out/Setup.ini"
+  mv -f "$work/Setup.ini" "$work/payload/Setup.ini"
   say "Setup.ini: [Setup]${version:+ Version=$version}${publisher:+ Publisher=$publisher}"
 fi
-if [ ! -f "$out/setup.exe" ]; then
+if [ ! -f "$work/payload/setup.exe" ]; then
   say "note: no setup.exe in --loose; put it beside the payload before shipping"
 fi
+
+# The payload is whole: into --out, replacing files of the same name (with --force).
+mapfile -t made < <(find "$work/payload" -mindepth 1 -maxdepth 1 -type f -printf '%f\n')
+for name in "${made[@]}"; do mv -f "$work/payload/$name" "$out/$name"; done
+finished=1
 
 say "payload ready in $out ($(find "$out" -mindepth 1 -maxdepth 1 -type f | wc -l) files)"

@@ -4,7 +4,9 @@
 # is one, for the user to click through; on Xvfb otherwise, where a guided tour installs the
 # sample product in Persian, then in English (each on a fresh prefix of its own), and leaves
 # screenshots of every window it met, the progress view, the finish page and the product it
-# started.
+# started; then, on one more fresh prefix, an unattended installation (setup.exe /VERYSILENT
+# /SUPPRESSMSGBOXES /LOG=...) and removal (the uninstall entry's QuietUninstallString with
+# /LOG=...), with their exit codes and the last lines of their logs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -49,6 +51,44 @@ for language in persian english; do
     "Z:${payload_dir//\//\\}" "$language" "$first"
   first=$((first + 20))
 done
+
+# Unattended, as a deployment tool runs it. The shell keeps only the low 8 bits of a Windows exit
+# code (1638 shows as 102): the real one is taken from the log's last line, "Exit code <n>: ...".
+echo "demo: unattended installation and removal of the sample product on a fresh prefix"
+rm -rf "$prefix"
+cp -a "$clean" "$prefix"
+# unattended LOG PROGRAM SWITCHES...: runs PROGRAM with /LOG=C:\LOG added, then shows its exit
+# code and the log's last lines.
+unattended() {
+  local log=$1 status=0 code file=$prefix/drive_c/$1
+  shift
+  tools/wine-run.sh --prefix "$prefix" -- "$@" "/LOG=C:\\$log" || status=$?
+  if [ ! -f "$file" ]; then
+    echo "demo: $* wrote no log; the shell saw exit code $status"
+    return
+  fi
+  code=$(tr -d '\r' <"$file" | sed -n 's/^\[ *[0-9]* ms\] Exit code \([0-9]*\):.*/\1/p' | tail -n 1)
+  echo "demo: $* /LOG=C:\\$log: exit code ${code:-unknown}" \
+    "(the log's last line; the shell saw $status)"
+  tail -n 4 "$file" | tr -d '\r' | sed 's/^/    /'
+}
+unattended demo-setup.log "$payload/setup.exe" /VERYSILENT /SUPPRESSMSGBOXES
+app_name=$(sed -n 's/^AppName=\([^\r]*\)\r\{0,1\}$/\1/p' "$payload/Setup.ini")
+entry="HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$app_name"
+quiet=$(tools/wine-run.sh --prefix "$prefix" -- reg query "$entry" /v QuietUninstallString |
+  tr -d '\r' | sed -n 's/^ *QuietUninstallString *REG_SZ *//p' || true)
+if [ -n "$quiet" ]; then
+  echo "demo: the uninstall entry's QuietUninstallString: $quiet"
+  # "<folder>UnInst.exe" /SILENT: the quoted program, then its switches.
+  uninstaller=${quiet#\"}
+  uninstaller=${uninstaller%%\"*}
+  read -ra switches <<<"${quiet#\""$uninstaller"\"}"
+  unattended demo-uninstall.log "$uninstaller" "${switches[@]}"
+else
+  echo "demo: no QuietUninstallString in the uninstall entry; nothing to remove"
+fi
+echo "demo: both logs are in $prefix/drive_c/"
+
 rm -rf "$clean"
 for bmp in "$shots"/*.bmp; do
   [ -e "$bmp" ] && convert "$bmp" "${bmp%.bmp}.png" && rm -f "$bmp"

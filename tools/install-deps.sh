@@ -14,6 +14,7 @@ PACKAGES=(
   xvfb x11-utils imagemagick
   mount util-linux
   rar unrar
+  osslsigncode openssl
   nsis
   dpkg-dev
   clang-format clang-tidy clang-14 libclang-rt-14-dev
