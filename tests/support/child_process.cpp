@@ -11,6 +11,13 @@ namespace {
 // An exit code of its own marks a program ended by its owner in any later report.
 constexpr UINT kTerminatedExitCode = 0xDEAD;
 
+// Wine now and then refuses to create a process with ERROR_INTERNAL_ERROR, before the program
+// has run at all (seen once starting UnInst.exe in a clean run of the end-to-end tests; the
+// same start succeeded in every run before and after). Such a start is tried again, a few
+// times and briefly; every other error stops the step at once.
+constexpr int kStartAttempts = 3;
+constexpr DWORD kPauseBetweenAttemptsMs = 200;
+
 }  // namespace
 
 ChildProcess::ChildProcess(const std::wstring& program, const std::vector<std::wstring>& arguments,
@@ -20,10 +27,17 @@ ChildProcess::ChildProcess(const std::wstring& program, const std::vector<std::w
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION info = {};
-  if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &info)) {
+  for (int attempt = 1;; ++attempt) {
+    if (CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                       workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &info)) {
+      break;
+    }
     const DWORD error = GetLastError();
-    throw StepError("cannot start " + Utf8(program), error, where);
+    if (error != ERROR_INTERNAL_ERROR || attempt == kStartAttempts) {
+      throw StepError("cannot start " + Utf8(program), error, where);
+    }
+    Sleep(kPauseBetweenAttemptsMs);
+    commandLine = CommandLine(program, arguments);
   }
   CloseHandle(info.hThread);
   process_.Reset(info.hProcess);
