@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fakes/fake_form.h"
+#include "fakes/fake_log.h"
 #include "fakes/fake_platform.h"
 #include "fakes/fake_shell.h"
 #include "install/uninstall_entry.h"
@@ -35,18 +36,6 @@ const std::u16string kMaker = u"Software\\Marvestel";
 
 // The log's lines without their time stamps and line ends.
 class LinesLog {
-  class File : public platform::LogFile {
-   public:
-    explicit File(std::vector<std::u16string>& lines) : lines_(lines) {}
-    bool Append(std::string_view bytes) override {
-      const std::string_view text = bytes.substr(bytes.find("] ") + 2);
-      lines_.push_back(platform::Utf8ToUtf16(text.substr(0, text.size() - 2)));
-      return true;
-    }
-
-   private:
-    std::vector<std::u16string>& lines_;
-  };
   struct StoppedClock : platform::Clock {
     std::uint64_t Milliseconds() const override { return 0; }
   };
@@ -54,7 +43,7 @@ class LinesLog {
 
  public:
   std::vector<std::u16string> lines;
-  lib::EventLog log{std::make_unique<File>(lines), clock_};
+  lib::EventLog log{std::make_unique<fakes::LineLogFile>(lines), clock_};
 };
 
 // A computer whose registry has the list of installed programs. LinkName differs from AppName,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fakes/fake_form.h"
+#include "fakes/fake_log.h"
 #include "fakes/fake_platform.h"
 #include "fakes/fake_shell.h"
 #include "install/files_list_file.h"
@@ -55,19 +56,6 @@ class FakeRemovalView : public RemovalView {
 
 // Log files kept as their lines, without time stamps and line ends; or none at all.
 class FakeLogFiles : public platform::LogFiles {
-  class File : public platform::LogFile {
-   public:
-    explicit File(std::vector<std::u16string>& lines) : lines_(lines) {}
-    bool Append(std::string_view bytes) override {
-      const std::string_view text = bytes.substr(bytes.find("] ") + 2);
-      lines_.push_back(platform::Utf8ToUtf16(text.substr(0, text.size() - 2)));
-      return true;
-    }
-
-   private:
-    std::vector<std::u16string>& lines_;
-  };
-
  public:
   std::vector<std::u16string> created;
   std::vector<std::u16string> lines;
@@ -75,7 +63,7 @@ class FakeLogFiles : public platform::LogFiles {
   std::unique_ptr<platform::LogFile> Create(const std::u16string& path) override {
     created.push_back(path);
     if (refuse) return nullptr;
-    return std::make_unique<File>(lines);
+    return std::make_unique<fakes::LineLogFile>(lines);
   }
   std::u16string TemporaryFolder() const override { return u"C:\\users\\kim\\Temp\\"; }
   std::u16string LocalTimeStamp() const override { return u"2024-03-01 09-15-00"; }

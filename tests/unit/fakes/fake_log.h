@@ -25,6 +25,20 @@ class MemoryLogFile : public platform::LogFile {
   std::string& bytes_;
 };
 
+// A log file kept as its lines, without their time stamps and line ends.
+class LineLogFile : public platform::LogFile {
+ public:
+  explicit LineLogFile(std::vector<std::u16string>& lines) : lines_(lines) {}
+  bool Append(std::string_view bytes) override {
+    const std::string_view text = bytes.substr(bytes.find("] ") + 2);
+    lines_.push_back(platform::Utf8ToUtf16(text.substr(0, text.size() - 2)));
+    return true;
+  }
+
+ private:
+  std::vector<std::u16string>& lines_;
+};
+
 class FakeLogFiles : public platform::LogFiles {
  public:
   std::unique_ptr<platform::LogFile> Create(const std::u16string& path) override {
