@@ -1,10 +1,18 @@
 #!/usr/bin/env python3
 """Renders the pictures that setup.exe embeds as resources into the folder given as argv[1].
 
+Every picture comes at each display scale the program ships (100, 125, 150 and 200 %): the
+100 % file keeps its plain name, the others carry the scale (error_sign_125.bmp). A scaled
+picture is the 100 % one's size with each dimension scaled as the GUI layer scales a length
+(src/platform/gui_scaling.cpp ScaleLength), and is drawn anew at that size: text in Tahoma at the
+scaled pixel height, positions scaled, shapes from their outlines. The icon holds one entry per
+size the shell asks for.
+
 Text is drawn with Pillow through libraqm (bidi, Arabic joining and contextual forms), so the
 Persian words are pixels that show correctly on a system without Persian support. Every file
 is written by this script byte for byte (no timestamps), so a re-run gives the same files.
 """
+import io
 import os
 import struct
 import sys
@@ -26,6 +34,32 @@ MESSAGE_EN = (
     "Press Exit to see installation instructions."
 )
 EXIT_FACE = "Exit / خروج"  # "Exit" and its Persian word
+
+# The display scales, in percent, that every picture is rendered at; their order is the order
+# of the resource ids (res/resource_ids.h: base id + 1000 * the scale's index).
+SCALES = (100, 125, 150, 200)
+DESIGN_DPI = 96
+# The icon's entries: the sizes the shell shows at 100 to 200 % (small icons 16 to 32, large
+# ones 32 to 64, jumbo 256), each with the detail that still reads at that size.
+ICON_SIZES = ((16, 0), (20, 0), (24, 1), (32, 1), (40, 2), (48, 2), (64, 2), (256, 2))
+PNG_ICON_SIZE = 256  # entries this large are stored PNG-compressed
+
+
+def scaled(length, scale):
+    """A 100 % length in pixels at `scale` percent: rounded to the nearest pixel, halves away
+    from zero, as ScaleLength (src/platform/gui_scaling.cpp) does at dpi = 96 * scale / 100."""
+    dpi = DESIGN_DPI * scale // 100
+    product = length * dpi
+    half = DESIGN_DPI // 2
+    return (product + half) // DESIGN_DPI if product >= 0 else -((-product + half) // DESIGN_DPI)
+
+
+def scaled_name(name, scale):
+    """persian_support_message.bmp at 125 % is persian_support_message_125.bmp."""
+    if scale == 100:
+        return name
+    stem, ext = os.path.splitext(name)
+    return "%s_%d%s" % (stem, scale, ext)
 
 
 def fail(message):
@@ -118,12 +152,23 @@ def write_bmp32(path, img):
         out.write(bmp_file(header, b"", pixels))
 
 
+def png_bytes(img):
+    out = io.BytesIO()
+    img.save(out, format="PNG", optimize=True)
+    return out.getvalue()
+
+
 def write_ico(path, images):
-    """images: mode "RGBA" squares. Each entry is a 32-bit DIB with its AND mask."""
+    """images: mode "RGBA" squares. An entry of PNG_ICON_SIZE or more is stored as PNG, each
+    smaller one as a 32-bit DIB with its AND mask."""
     entries = []
     blobs = []
     for img in images:
         w, h = img.size
+        if w >= PNG_ICON_SIZE:
+            blobs.append(png_bytes(img))
+            entries.append((w, h))
+            continue
         rgba = img.tobytes()
         xor = bytearray()
         mask = bytearray()
@@ -196,31 +241,39 @@ def centred_vertically(cov, height):
     return out
 
 
-def render_support_message(path):
-    w, h = 310, 70
-    margin = 2
-    # Persian through libraqm (shaping); English with Tahoma's own whole-pixel advances, which
-    # space its small hinted letters evenly.
-    fa_font = font(TAHOMA, 11)
-    en_font = font(TAHOMA, 11, ImageFont.Layout.BASIC)
+def render_support_message(path, scale):
+    def s(length):
+        return scaled(length, scale)
+
+    w, h = s(310), s(70)
+    margin = s(2)
+    # Persian through libraqm (shaping). English with Tahoma's own whole-pixel advances, which
+    # space its small hinted letters evenly as the system sets them; at a size where those
+    # advances, wider than the outlines' own, would push the paragraph onto a third line, with
+    # the outlines' fractional advances.
+    fa_font = font(TAHOMA, s(11))
     check_glyphs(fa_font, MESSAGE_FA)
-    check_glyphs(en_font, MESSAGE_EN)
     rtl = {"direction": "rtl", "language": "fa"}
     fa_lines = wrap(fa_font, MESSAGE_FA, w - 2 * margin, **rtl)
-    en_lines = wrap(en_font, MESSAGE_EN, w - 2 * margin)
+    for layout in (ImageFont.Layout.BASIC, ImageFont.Layout.RAQM):
+        en_font = font(TAHOMA, s(11), layout)
+        en_lines = wrap(en_font, MESSAGE_EN, w - 2 * margin)
+        if len(en_lines) == 2:
+            break
+    check_glyphs(en_font, MESSAGE_EN)
     if len(fa_lines) + len(en_lines) != 4:
         fail("the message takes %d lines, not 4" % (len(fa_lines) + len(en_lines)))
     cov = Image.new("L", (w, 2 * h), 0)
     d = ImageDraw.Draw(cov)
-    # Baselines: Persian lines 15 px apart (dots and descenders below), a paragraph gap, then
-    # the English lines 14 px apart.
+    # Baselines at 100 %: Persian lines 15 px apart (dots and descenders below), a paragraph
+    # gap, then the English lines 14 px apart.
     baseline = 20
     for ln in fa_lines:
-        d.text((w - margin, baseline), ln, font=fa_font, fill=255, anchor="rs", **rtl)
+        d.text((w - margin, s(baseline)), ln, font=fa_font, fill=255, anchor="rs", **rtl)
         baseline += 15
     baseline += 5
     for ln in en_lines:
-        d.text((margin, baseline), ln, font=en_font, fill=255, anchor="ls")
+        d.text((margin, s(baseline)), ln, font=en_font, fill=255, anchor="ls")
         baseline += 14
     write_bmp4(path, coverage_to_indices(centred_vertically(cov, h)), ramp(BTNFACE, INK))
 
@@ -234,12 +287,15 @@ def ink_box(fnt, text, **layout):
     return (box[0] - pad, box[1] - pad, box[2] - pad, box[3] - pad)
 
 
-def render_exit_face(path):
-    w, h = 55, 13
-    gap = 3  # px of ground between "Exit", "/" and the Persian word
+def render_exit_face(path, scale):
+    def s(length):
+        return scaled(length, scale)
+
+    w, h = s(55), s(13)
+    gap = s(3)  # px of ground between "Exit", "/" and the Persian word
     latin, persian = EXIT_FACE.split(" / ")
-    en_font = font(TAHOMA, 11, ImageFont.Layout.BASIC)
-    fa_font = font(TAHOMA, 11)
+    en_font = font(TAHOMA, s(11), ImageFont.Layout.BASIC)
+    fa_font = font(TAHOMA, s(11))
     check_glyphs(en_font, latin + "/")
     check_glyphs(fa_font, persian)
     rtl = {"direction": "rtl", "language": "fa"}
@@ -252,7 +308,7 @@ def render_exit_face(path):
     d = ImageDraw.Draw(cov)
     x = (w - width) // 2
     for (f, t, k), b in zip(pieces, boxes):
-        d.text((x - b[0], 16), t, font=f, fill=255, anchor="ls", **k)
+        d.text((x - b[0], s(16)), t, font=f, fill=255, anchor="ls", **k)
         x += b[2] - b[0] + gap
     write_bmp4(path, coverage_to_indices(centred_vertically(cov, h)), ramp(BTNFACE, INK))
 
@@ -292,8 +348,9 @@ def disc_gradient(size, centre, radius, top, bottom, rim=None, rim_width=0):
     return layer
 
 
-def render_error_sign(path):
-    s = 16
+def render_error_sign(path, scale):
+    size = scaled(48, scale)
+    s = size // 3  # 16 times the picture's size, in units of its 48 px design
     n = 48 * s
     img = Image.new("RGBA", (n, n), (0, 0, 0, 0))
     c = n / 2
@@ -311,7 +368,7 @@ def render_error_sign(path):
         for px, py in (p0, p1):
             d.ellipse((px - thick / 2, py - thick / 2, px + thick / 2, py + thick / 2),
                       fill=(255, 255, 255, 255))
-    write_bmp32(path, reduce(img, (48, 48)))
+    write_bmp32(path, reduce(img, (size, size)))
 
 
 # The book, in units of the badge's radius with (0, 0) at its centre, y downwards.
@@ -332,6 +389,14 @@ def page(side, top, bottom, width, lift):
     upper = bezier((0, top), (side * width * 0.45, top - lift * 1.6), (ox, top - lift))
     lower = bezier((ox, bottom - lift), (side * width * 0.45, bottom - lift * 1.6), (0, bottom))
     return upper + lower
+
+
+def eroded(mask, reach):
+    """The mask shrunk by `reach` px on every side: the minimum over a square of 2 * reach + 1,
+    as repeated 3 x 3 minima (the same pixels as one large minimum filter, in linear time)."""
+    for _ in range(reach):
+        mask = mask.filter(ImageFilter.MinFilter(3))
+    return mask
 
 
 def draw_badge(size, centre, radius, detail):
@@ -383,7 +448,7 @@ def draw_badge(size, centre, radius, detail):
         di = ImageDraw.Draw(inset)
         for shape in shapes:
             di.polygon(poly(shape), fill=255)
-        inset = inset.filter(ImageFilter.MinFilter(2 * (outline // 2) + 1))
+        inset = eroded(inset, outline // 2)
         img.paste(Image.new("RGBA", size, (255, 255, 255, 255)), (0, 0), inset)
     return img
 
@@ -398,8 +463,8 @@ def soft_shadow(img, offset, blur, opacity):
     return moved
 
 
-def render_emblem(path):
-    s = 4
+def render_emblem(path, scale):
+    s = 4 * scale // 100  # 4 times the picture's size, in units of its 156 x 200 design
     w, h = 156 * s, 200 * s
     badge = draw_badge((w, h), (78 * s, 74 * s), 66 * s, detail=2)
     img = soft_shadow(badge, (0, 3 * s), 3 * s, 110)
@@ -409,13 +474,13 @@ def render_emblem(path):
     ImageDraw.Draw(word).text((w / 2, 184 * s), "Kelvora", font=fnt,
                               fill=(36, 60, 100, 255), anchor="ms")
     img.alpha_composite(word)
-    write_png(path, reduce(img, (156, 200)))
+    write_png(path, reduce(img, (scaled(156, scale), scaled(200, scale))))
 
 
 def render_icon(path):
     images = []
-    for px, detail in ((16, 0), (32, 1), (48, 2)):
-        s = 16
+    for px, detail in ICON_SIZES:
+        s = 16 if px < PNG_ICON_SIZE else 4
         n = px * s
         img = draw_badge((n, n), (n / 2, n / 2), n / 2 - s * 0.25, detail)
         images.append(reduce(img, (px, px)))
@@ -428,10 +493,15 @@ def main():
     if not features.check("raqm"):
         fail("Pillow has no libraqm: install libraqm0 (Debian) for Persian shaping")
     out = sys.argv[1]
-    render_support_message(os.path.join(out, "persian_support_message.bmp"))
-    render_error_sign(os.path.join(out, "error_sign.bmp"))
-    render_exit_face(os.path.join(out, "exit_button_face.bmp"))
-    render_emblem(os.path.join(out, "emblem.png"))
+    pictures = (
+        ("persian_support_message.bmp", render_support_message),
+        ("error_sign.bmp", render_error_sign),
+        ("exit_button_face.bmp", render_exit_face),
+        ("emblem.png", render_emblem),
+    )
+    for name, render in pictures:
+        for scale in SCALES:
+            render(os.path.join(out, scaled_name(name, scale)), scale)
     render_icon(os.path.join(out, "setup.ico"))
 
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Renders the pictures that setup.exe embeds as resources, into this folder:
-#   persian_support_message.bmp  error_sign.bmp  exit_button_face.bmp  emblem.png  setup.ico
+#   persian_support_message.bmp  error_sign.bmp  exit_button_face.bmp  emblem.png, each also at
+#   125, 150 and 200 % (persian_support_message_125.bmp ...), and setup.ico
 # Needs Debian's python3-pil, libraqm0 (Persian shaping) and fonts-wine (Tahoma).
 # Idempotent: a re-run on the same system writes the same bytes.
 set -euo pipefail
@@ -26,7 +27,11 @@ fi
 "$python" "$here/render.py" "$here"
 
 if command -v identify >/dev/null; then
-  for f in persian_support_message.bmp error_sign.bmp exit_button_face.bmp emblem.png setup.ico; do
-    identify "$here/$f"
+  for picture in persian_support_message.bmp error_sign.bmp exit_button_face.bmp emblem.png; do
+    stem="${picture%.*}"
+    ext="${picture##*.}"
+    identify "$here/$picture" "$here/${stem}_125.$ext" "$here/${stem}_150.$ext" \
+      "$here/${stem}_200.$ext"
   done
+  identify "$here/setup.ico"
 fi

@@ -14,6 +14,7 @@ class SystemInfo {
   virtual std::u16string ModuleFileName() const = 0;
   // Major version of the operating system; 0 when the system could not tell.
   virtual std::uint32_t MajorVersion() const = 0;
+  // The primary screen's width in physical pixels, at any display scale.
   virtual int PrimaryScreenWidth() const = 0;
   // Every installed font family, as enumerated for the default character set.
   virtual std::vector<std::u16string> FontFamilies() const = 0;

@@ -9,7 +9,10 @@ declare:
   - requestedExecutionLevel level="highestAvailable" uiAccess="false" (an administrator is asked
     for consent and runs elevated; a limited account runs as it is);
   - in the compatibility.v1 namespace, the supportedOS Ids of Windows Vista, 7, 8, 8.1, 10/11;
-  - the dependency on Microsoft.Windows.Common-Controls 6.0.0.0.
+  - the dependency on Microsoft.Windows.Common-Controls 6.0.0.0;
+  - awareness of each monitor's DPI: dpiAwareness "PerMonitorV2, PerMonitor" (Windows 10 1607
+    on: version 2 from 1703, else version 1) and the older dpiAware "true/pm" (Windows 8.1
+    per monitor, Vista and 7 the system's DPI), both in asm.v3 application/windowsSettings.
 Prints one line per fault, naming the file, and exits 1 if any file has one.
 """
 
@@ -24,6 +27,14 @@ RESOURCE_DIRECTORY_INDEX = 2
 ASM_V1 = "urn:schemas-microsoft-com:asm.v1"
 TRUST_NAMESPACES = ("urn:schemas-microsoft-com:asm.v3", "urn:schemas-microsoft-com:asm.v2")
 COMPATIBILITY_V1 = "urn:schemas-microsoft-com:compatibility.v1"
+ASM_V3 = "urn:schemas-microsoft-com:asm.v3"
+SETTINGS_2005 = "http://schemas.microsoft.com/SMI/2005/WindowsSettings"
+SETTINGS_2016 = "http://schemas.microsoft.com/SMI/2016/WindowsSettings"
+
+# The values the loader reads, compared as it compares them: dpiAwareness is a list tried in
+# order, case and blanks aside; dpiAware a single word, case aside.
+DPI_AWARENESS = ["permonitorv2", "permonitor"]
+DPI_AWARE = "true/pm"
 
 SUPPORTED_OS = {
     "{e2011457-1546-43c5-a5fe-008deee3d3f0}": "Windows Vista",
@@ -166,6 +177,25 @@ def manifest_faults(text):
                for identity in dependencies):
         wanted = " ".join(f'{attribute}="{value}"' for attribute, value in COMMON_CONTROLS.items())
         faults.append(f"no dependentAssembly with {wanted}")
+    faults.extend(dpi_faults(root))
+    return faults
+
+
+def dpi_faults(root):
+    """What the manifest lacks to be drawn sharp at every display scale."""
+    settings = f"{{{ASM_V3}}}application/{{{ASM_V3}}}windowsSettings"
+    faults = []
+    awareness = root.findall(f"{settings}/{{{SETTINGS_2016}}}dpiAwareness")
+    values = [[item.strip().lower() for item in (element.text or "").split(",")]
+              for element in awareness]
+    if values != [DPI_AWARENESS]:
+        found = ", ".join(repr((element.text or "").strip()) for element in awareness) or "none"
+        faults.append(f'dpiAwareness ({SETTINGS_2016}) is {found}, expected "PerMonitorV2, PerMonitor"')
+    aware = root.findall(f"{settings}/{{{SETTINGS_2005}}}dpiAware")
+    words = [(element.text or "").strip().lower() for element in aware]
+    if words != [DPI_AWARE]:
+        found = ", ".join(repr(word) for word in words) or "none"
+        faults.append(f'dpiAware ({SETTINGS_2005}) is {found}, expected "true/pm"')
     return faults
 
 
@@ -193,7 +223,8 @@ def main(paths):
         for fault in faults:
             print(f"FAIL {fault}")
         if not faults:
-            print(f"ok   {path}: highestAvailable, uiAccess false, Vista to 11, common controls 6")
+            print(f"ok   {path}: highestAvailable, uiAccess false, Vista to 11, common controls 6, "
+                  "per-monitor DPI aware")
     return 1 if failed else 0
 
 

@@ -53,7 +53,18 @@ std::uint32_t Win32SystemInfo::MajorVersion() const {
   return info.dwMajorVersion;
 }
 
-int Win32SystemInfo::PrimaryScreenWidth() const { return GetSystemMetrics(SM_CXSCREEN); }
+// In physical pixels, whatever the display scale: the primary display's current mode, which
+// does not depend on how aware of the DPI the process is (GetSystemMetrics answers in scaled
+// pixels to a process that Windows stretches).
+int Win32SystemInfo::PrimaryScreenWidth() const {
+  DEVMODEW mode = {};
+  mode.dmSize = sizeof(mode);
+  if (EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &mode) &&
+      (mode.dmFields & DM_PELSWIDTH) != 0 && mode.dmPelsWidth > 0) {
+    return static_cast<int>(mode.dmPelsWidth);
+  }
+  return GetSystemMetrics(SM_CXSCREEN);
+}
 
 std::vector<std::u16string> Win32SystemInfo::FontFamilies() const {
   std::vector<std::u16string> families;

@@ -1,7 +1,8 @@
-// Where docked controls sit, as their visibility changes, and how a dragged form snaps to the
-// edges of the work area.
+// Where docked controls sit, as their visibility changes, how a dragged form snaps to the
+// edges of the work area, and how a form is kept inside it.
 #include "gui_test_support.h"
 
+#include "platform/win32/gui/display_scale.h"
 #include "platform/win32/gui/screen_snap.h"
 
 namespace kelvora::guitest {
@@ -182,6 +183,59 @@ TEST_F(GuiTest, OnlyAFormThatSnapsChangesTheRectangleItIsDraggedTo) {
     EXPECT_EQ(dragged.left, snaps ? work.left : work.left + 6);
     EXPECT_EQ(dragged.right - dragged.left, 200);
   }
+}
+
+// The work area 0,0 - 1000,700 (a task bar below it); the window at the given corner.
+struct InsideCase {
+  const char* name;
+  RECT window;
+  POINT placed;  // top-left corner; the size never changes
+};
+void PrintTo(const InsideCase& c, std::ostream* out) { *out << c.name; }
+
+class KeptInsideTest : public ::testing::TestWithParam<InsideCase> {};
+
+TEST_P(KeptInsideTest, AWindowIsMovedAtItsSizeIntoTheWorkArea) {
+  const RECT work = {0, 0, 1000, 700};
+  const RECT& window = GetParam().window;
+  const RECT placed = platform::win32::forms::KeptInside(window, work);
+  EXPECT_EQ(placed.left, GetParam().placed.x);
+  EXPECT_EQ(placed.top, GetParam().placed.y);
+  EXPECT_EQ(placed.right - placed.left, window.right - window.left);
+  EXPECT_EQ(placed.bottom - placed.top, window.bottom - window.top);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Placements, KeptInsideTest,
+    ::testing::Values(InsideCase{"AlreadyInside", {100, 100, 400, 300}, {100, 100}},
+                      InsideCase{"TouchingEveryEdge", {0, 0, 1000, 700}, {0, 0}},
+                      InsideCase{"OffTheLeftAndTop", {-50, -20, 250, 180}, {0, 0}},
+                      InsideCase{"UnderTheTaskBar", {100, 650, 400, 850}, {100, 500}},
+                      InsideCase{"OffTheRight", {900, 100, 1200, 300}, {700, 100}},
+                      // Larger than the work area: its caption and left side stay on it.
+                      InsideCase{"TallerThanTheWorkArea", {100, 50, 400, 850}, {100, 0}},
+                      InsideCase{"WiderAndTaller", {-300, 300, 1300, 1200}, {0, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A form is centred on the screen; one larger than the work area starts at its top-left corner
+// rather than with its caption off the screen.
+TEST_F(GuiTest, AFormLargerThanTheWorkAreaStartsInsideIt) {
+  RECT work = {};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const int dpi = static_cast<int>(platform::win32::forms::DpiAtPoint(POINT{0, 0}));
+  const auto big = Create(FormWith({}, (work.right - work.left) * 96 / dpi + 200,
+                                   (work.bottom - work.top) * 96 / dpi + 200));
+  RECT frame = {};
+  GetWindowRect(Window(*big), &frame);
+  EXPECT_EQ(frame.left, work.left);
+  EXPECT_EQ(frame.top, work.top);
+
+  const auto small = Create(FormWith({}, 200, 100));
+  GetWindowRect(Window(*small), &frame);
+  EXPECT_GE(frame.left, work.left);
+  EXPECT_GE(frame.top, work.top);
+  EXPECT_LE(frame.right, work.right);
+  EXPECT_LE(frame.bottom, work.bottom);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/gui_scaling.h"
 #include "platform/win32/gdi_handles.h"
 #include "platform/win32/gui/window_procedure.h"
 #include "platform/win32/last_error.h"
@@ -157,24 +158,26 @@ std::vector<HWND> CreateRadioItems(const ControlSpec& group, HWND parent) {
 }
 
 void PlaceRadioItems(const std::vector<HWND>& items, const platform::gui::Rect& group, int columns,
-                     HFONT font) {
+                     HFONT font, UINT dpi) {
   if (items.empty()) return;
-  constexpr int kSide = 8;
-  constexpr int kBottom = 4;
-  constexpr int kItemHeight = 17;
+  const int scale = static_cast<int>(dpi);
+  const int side = platform::gui::ScaleLength(8, scale);
+  const int bottomGap = platform::gui::ScaleLength(4, scale);
+  const int itemHeight = platform::gui::ScaleLength(17, scale);
+  const int itemGap = platform::gui::ScaleLength(4, scale);
   columns = std::max(columns, 1);
   const int count = static_cast<int>(items.size());
   const int perColumn = (count + columns - 1) / columns;
   const int top = TextHeight(font) + 2;
-  const int columnWidth = (group.width - 2 * kSide) / columns;
-  const int rowHeight = std::max((group.height - top - kBottom) / perColumn, kItemHeight);
+  const int columnWidth = (group.width - 2 * side) / columns;
+  const int rowHeight = std::max((group.height - top - bottomGap) / perColumn, itemHeight);
   for (int i = 0; i < count; ++i) {
     const int column = i / perColumn;
     const int row = i % perColumn;
     SetWindowPos(items[static_cast<std::size_t>(i)], nullptr,
-                 group.left + kSide + column * columnWidth,
-                 group.top + top + row * rowHeight + (rowHeight - kItemHeight) / 2, columnWidth - 4,
-                 kItemHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+                 group.left + side + column * columnWidth,
+                 group.top + top + row * rowHeight + (rowHeight - itemHeight) / 2,
+                 columnWidth - itemGap, itemHeight, SWP_NOZORDER | SWP_NOACTIVATE);
   }
 }
 

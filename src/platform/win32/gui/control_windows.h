@@ -46,8 +46,8 @@ HWND CreateControlWindow(const platform::gui::ControlSpec& control, HWND parent,
 std::vector<HWND> CreateRadioItems(const platform::gui::ControlSpec& group, HWND parent);
 
 // Lays the items out in the group's columns, below its caption, top to bottom then left to
-// right.
+// right; `group` is in pixels at `dpi`, and so are the items' gaps and heights.
 void PlaceRadioItems(const std::vector<HWND>& items, const platform::gui::Rect& group, int columns,
-                     HFONT font);
+                     HFONT font, UINT dpi);
 
 }  // namespace kelvora::platform::win32::forms

@@ -5,11 +5,15 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <utility>
 
+#include "platform/gui_scaling.h"
 #include "platform/win32/gdi_handles.h"
 #include "platform/win32/gui/buffered_paint.h"
 #include "platform/win32/gui/control_windows.h"
+#include "platform/win32/gui/display_scale.h"
 #include "platform/win32/gui/form_window.h"
 #include "platform/win32/gui/painting.h"
 #include "platform/win32/gui/screen_snap.h"
@@ -70,7 +74,7 @@ LRESULT FormWindow::HandleMessage(HWND window, UINT message, WPARAM wParam, LPAR
       break;
     case WM_GETFONT: {
       const Control* panel = IsForm(window) ? nullptr : ByWindow(window);
-      return reinterpret_cast<LRESULT>(fonts_.Get(panel ? panel->description.font : form_.font));
+      return reinterpret_cast<LRESULT>(panel != nullptr ? FontOf(*panel) : FormFont());
     }
     case WM_CLOSE:
       // A panel never closes (a multi-line edit asks its parent to on Escape).
@@ -79,6 +83,16 @@ LRESULT FormWindow::HandleMessage(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_MOVING:
       OnMoving(*reinterpret_cast<RECT*>(lParam));
       return TRUE;
+    case kGetDpiScaledSizeMessage:
+      if (IsForm(window))
+        return OnGetDpiScaledSize(LOWORD(wParam), *reinterpret_cast<SIZE*>(lParam));
+      break;
+    case WM_DPICHANGED:
+      if (IsForm(window)) {
+        OnDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
+      }
+      break;
     case WM_ACTIVATE:
       if (LOWORD(wParam) == WA_INACTIVE) RememberFocus();
       break;
@@ -174,8 +188,9 @@ LRESULT FormWindow::OnNotify(const NMHDR& header) {
   PaintParentBackground(control->window, buffer.Get());
   PaintFlatCheckBox(buffer.Get(), client,
                     {.text = WindowTextOf(control->window),
-                     .font = fonts_.Get(control->description.font),
+                     .font = FontOf(*control),
                      .color = TextColor(*control),
+                     .dpi = dpi_,
                      .checked = SendMessageW(control->window, BM_GETCHECK, 0, 0) == BST_CHECKED,
                      .enabled = IsWindowEnabled(control->window) != FALSE,
                      .hot = (draw.uItemState & CDIS_HOT) != 0,
@@ -195,7 +210,7 @@ void FormWindow::OnDrawItem(const DRAWITEMSTRUCT& item) {
     case Kind::kLabel:
       PaintLabelText(buffer.Get(), item.rcItem,
                      {.text = WindowTextOf(item.hwndItem),
-                      .font = fonts_.Get(control->description.font),
+                      .font = FontOf(*control),
                       .color = TextColor(*control),
                       .align = control->description.align,
                       .verticalCenter = control->description.verticalCenter,
@@ -269,7 +284,48 @@ void FormWindow::OnMoving(RECT& proposed) const {
   MONITORINFO monitor = {};
   monitor.cbSize = sizeof(monitor);
   GetMonitorInfoW(MonitorFromRect(&proposed, MONITOR_DEFAULTTONEAREST), &monitor);
-  proposed = SnapToEdges(proposed, monitor.rcWork);
+  proposed = SnapToEdges(proposed, monitor.rcWork,
+                         platform::gui::ScaleLength(kSnapDistance, static_cast<int>(dpi_)));
+}
+
+// Before the system moves the form to a monitor of another DPI: the size its frame will have
+// there, exactly, rather than the old size scaled.
+bool FormWindow::OnGetDpiScaledSize(UINT dpi, SIZE& size) const {
+  const RECT frame = FrameAt(dpi);
+  size = {frame.right - frame.left, frame.bottom - frame.top};
+  return true;
+}
+
+// On a monitor of another DPI (or with the display scale changed): the form goes where the
+// system proposes, at its size for the new DPI, inside that monitor's work area, and every
+// control is placed, lettered and pictured again at the new DPI.
+void FormWindow::OnDpiChanged(UINT dpi, const RECT& suggested) {
+  dpi_ = dpi;
+  ApplyFontsAndPictures();
+  for (Control& control : controls_) {
+    if (!control.IsDocked()) PlaceWindow(control, Scaled(control).rect);
+  }
+  PlaceForm(POINT{suggested.left, suggested.top});
+  LayoutAll();
+  RedrawWindow(window_.Get(), nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
+void FormWindow::ApplyFontsAndPictures() {
+  for (Control& control : controls_) {
+    const HFONT font = FontOf(control);
+    for (HWND window : control.Windows()) {
+      SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    }
+    if (control.description.pictureResource == 0) continue;
+    // The button lets go of the old face before it is deleted.
+    std::optional<Picture> old = std::move(control.picture);
+    LoadPictureOf(control);
+    if (control.description.kind == Kind::kButton && control.picture) {
+      SendMessageW(control.window, BM_SETIMAGE, IMAGE_BITMAP,
+                   reinterpret_cast<LPARAM>(control.picture->bitmap.Get()));
+    }
+  }
 }
 
 void FormWindow::RememberFocus() {

@@ -9,8 +9,10 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/gui_scaling.h"
 #include "platform/win32/gui/buffered_paint.h"
 #include "platform/win32/gui/control_windows.h"
+#include "platform/win32/gui/display_scale.h"
 #include "platform/win32/gui/docking.h"
 #include "platform/win32/gui/error_box.h"
 #include "platform/win32/gui/message_loop.h"
@@ -67,6 +69,8 @@ FormWindow::FormWindow(const FormSpec& form, platform::gui::FormEvents& events,
       events_(events),
       application_(application),
       errorBoxes_(errorBoxes),
+      // Centred on the primary screen: laid out for its DPI.
+      dpi_(DpiAtPoint(POINT{0, 0})),
       background_(ContainerBackground::Plain(form.color)) {
   RegisterWindowClasses();
   CreateFormWindow();
@@ -91,19 +95,48 @@ FormWindow* FormWindow::Owning(HWND window) {
 }
 
 void FormWindow::CreateFormWindow() {
-  const DWORD style = FormStyle(form_);
-  const DWORD exStyle = FormExStyle(form_);
-  RECT frame = {0, 0, form_.clientWidth, form_.clientHeight};
-  AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+  const RECT frame = FrameAt(dpi_);
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;
   // Centred on the desktop.
   const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
   const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-  window_.Reset(CreateWindowExW(exStyle, kFormClassName, Wide(form_.caption).c_str(), style, left,
-                                top, width, height, ToHwnd(application_.Handle()), nullptr,
-                                GetModuleHandleW(nullptr), this));
+  window_.Reset(CreateWindowExW(
+      FormExStyle(form_), kFormClassName, Wide(form_.caption).c_str(), FormStyle(form_), left, top,
+      width, height, ToHwnd(application_.Handle()), nullptr, GetModuleHandleW(nullptr), this));
   if (!window_) RaiseLastOsError();
+  // The system may have put it on a monitor of another DPI than the one it was laid out for.
+  dpi_ = DpiOfWindow(window_.Get());
+  PlaceForm(POINT{left, top});
+}
+
+// The form with its top-left corner at `corner` and exactly its client size at its DPI, moved
+// into the work area where it would leave it. The frame is measured, not only computed: a
+// system may draw it at another DPI than the one it was asked about.
+void FormWindow::PlaceForm(POINT corner) {
+  const int scale = static_cast<int>(dpi_);
+  const SIZE client = {platform::gui::ScaleLength(form_.clientWidth, scale),
+                       platform::gui::ScaleLength(form_.clientHeight, scale)};
+  const RECT frame = FrameAt(dpi_);
+  RECT placed = {corner.x, corner.y, corner.x + frame.right - frame.left,
+                 corner.y + frame.bottom - frame.top};
+  SetWindowPos(window_.Get(), nullptr, placed.left, placed.top, placed.right - placed.left,
+               placed.bottom - placed.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT now = {};
+  GetClientRect(window_.Get(), &now);
+  placed.right += client.cx - now.right;
+  placed.bottom += client.cy - now.bottom;
+  placed = KeptInside(placed, WorkAreaNear(placed));
+  SetWindowPos(window_.Get(), nullptr, placed.left, placed.top, placed.right - placed.left,
+               placed.bottom - placed.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The window's frame around the client area the form has at `dpi`.
+RECT FormWindow::FrameAt(UINT dpi) const {
+  const int scale = static_cast<int>(dpi);
+  return FrameAround(SIZE{platform::gui::ScaleLength(form_.clientWidth, scale),
+                          platform::gui::ScaleLength(form_.clientHeight, scale)},
+                     FormStyle(form_), FormExStyle(form_), dpi);
 }
 
 void FormWindow::AddControl(const ControlSpec& wanted) {
@@ -113,13 +146,11 @@ void FormWindow::AddControl(const ControlSpec& wanted) {
   }
   Control control(wanted);
   const HWND parent = ContainerWindow(wanted.parentId);
-  if (wanted.pictureResource != 0) {
-    control.picture = LoadPicture(GetModuleHandleW(nullptr), wanted.pictureResource);
-  }
+  LoadPictureOf(control);
   if (control.IsContainer()) control.background = PanelBackground(wanted);
-  control.window = CreateControlWindow(wanted, parent, this);
+  control.window = CreateControlWindow(Scaled(control), parent, this);
   if (wanted.kind == Kind::kRadioGroup) control.items = CreateRadioItems(wanted, parent);
-  const HFONT font = fonts_.Get(wanted.font);
+  const HFONT font = FontOf(control);
   for (HWND window : control.Windows()) {
     // Controls made later lie above earlier ones (a panel above the panel it covers).
     SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -157,7 +188,7 @@ void FormWindow::SetInitialState(Control& control) {
       SendMessageW(control.window, PBM_SETRANGE32, 0, 100);
       break;
     case Kind::kRadioGroup:
-      PlaceRadioItems(control.items, wanted.rect, wanted.columns, fonts_.Get(wanted.font));
+      PlaceRadioItems(control.items, Scaled(control).rect, wanted.columns, FontOf(control), dpi_);
       SelectRadioItem(control, wanted.itemIndex);
       break;
     default:
@@ -181,6 +212,22 @@ HWND FormWindow::ContainerWindow(int parentId) const {
     throw std::invalid_argument("control " + std::to_string(parentId) + " is not a panel");
   }
   return parent.window;
+}
+
+platform::gui::ControlSpec FormWindow::Scaled(const Control& control) const {
+  return platform::gui::ScaleControl(control.description, static_cast<int>(dpi_));
+}
+
+HFONT FormWindow::FontOf(const Control& control) {
+  return fonts_.Get(control.description.font, dpi_);
+}
+
+HFONT FormWindow::FormFont() { return fonts_.Get(form_.font, dpi_); }
+
+void FormWindow::LoadPictureOf(Control& control) {
+  if (control.description.pictureResource == 0) return;
+  control.picture =
+      LoadPicture(GetModuleHandleW(nullptr), control.description.pictureResource, dpi_);
 }
 
 Control& FormWindow::At(int id) {
@@ -225,8 +272,8 @@ void FormWindow::LayoutChildren(HWND container) {
   for (Control& control : controls_) {
     if (control.description.parentId != parentId) continue;
     children.push_back(&control);
-    items.push_back({control.description.dock, control.description.margins,
-                     control.description.rect.height,
+    const platform::gui::ControlSpec scaled = Scaled(control);
+    items.push_back({scaled.dock, scaled.margins, scaled.rect.height,
                      (GetWindowLongPtrW(control.window, GWL_STYLE) & WS_VISIBLE) != 0,
                      control.description.rect.top});
   }
@@ -249,8 +296,7 @@ void FormWindow::PlaceWindow(Control& control, const platform::gui::Rect& rect) 
   SetWindowPos(control.window, nullptr, rect.left, rect.top, rect.width, rect.height,
                SWP_NOZORDER | SWP_NOACTIVATE);
   if (!control.items.empty()) {
-    PlaceRadioItems(control.items, rect, control.description.columns,
-                    fonts_.Get(control.description.font));
+    PlaceRadioItems(control.items, rect, control.description.columns, FontOf(control), dpi_);
   }
 }
 
@@ -286,7 +332,7 @@ void FormWindow::RecreateWindow(Control& control) {
 
   const HWND fresh = CreateControlWindow(now, GetParent(old), this);
   SetWindowPos(fresh, old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  SendMessageW(fresh, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.Get(now.font)), FALSE);
+  SendMessageW(fresh, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(control)), FALSE);
   control.window = fresh;
   if (lastFocus_ == old) lastFocus_ = fresh;
   DestroyWindow(old);
@@ -357,7 +403,7 @@ void FormWindow::Move(int id, int left, int top) {
   if (control.IsDocked()) return;  // docking decides where it sits
   control.description.rect.left = left;
   control.description.rect.top = top;
-  PlaceWindow(control, control.description.rect);
+  PlaceWindow(control, Scaled(control).rect);
 }
 
 void FormWindow::SetProgress(int id, int position) {

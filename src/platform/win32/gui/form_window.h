@@ -25,6 +25,12 @@ namespace kelvora::platform::win32::forms {
 // form, as the system's dialog manager does). An error a handler raises stops there and is
 // shown in an error box; the program goes on.
 //
+// The form is laid out for the DPI of the monitor it is on: its FormSpec stays in 96-DPI units,
+// and every rectangle, margin and font is scaled (platform/gui_scaling.h) when a control is
+// created or placed. Moved to a monitor of another DPI (WM_DPICHANGED), the form takes the
+// rectangle the system proposes and lays out every control again at the new DPI; wherever it
+// goes, it stays inside its monitor's work area.
+//
 // Everything the form paints itself (its background, panels, labels, pictures, bevels, flat
 // check boxes) is painted off-screen and copied in one piece, and its windows clip their
 // children: nothing flickers, whether or not the form asks for double buffering. Progress
@@ -81,6 +87,8 @@ class FormWindow final : public platform::gui::Form {
 
   // Creation (form_window.cpp).
   void CreateFormWindow();
+  RECT FrameAt(UINT dpi) const;
+  void PlaceForm(POINT corner);
   void AddControl(const platform::gui::ControlSpec& wanted);
   void RequireFreeId(int id) const;
   void SetInitialState(Control& control);
@@ -92,6 +100,11 @@ class FormWindow final : public platform::gui::Form {
   Control* ByWindow(HWND window);
   bool IsForm(HWND window) const { return window == window_.Get(); }
   ContainerBackground& BackgroundOf(HWND container);
+
+  // The control's lengths and font at the form's DPI.
+  platform::gui::ControlSpec Scaled(const Control& control) const;
+  HFONT FontOf(const Control& control);
+  HFONT FormFont();
 
   // Layout and state changes.
   void LayoutChildren(HWND container);
@@ -113,6 +126,10 @@ class FormWindow final : public platform::gui::Form {
   bool OnSetCursor(HWND target, int hitTest);
   void OnClose();
   void OnMoving(RECT& proposed) const;
+  bool OnGetDpiScaledSize(UINT dpi, SIZE& size) const;
+  void OnDpiChanged(UINT dpi, const RECT& suggested);
+  void LoadPictureOf(Control& control);
+  void ApplyFontsAndPictures();
   void RememberFocus();
   void RestoreFocus();
   void ShowAsDefault(HWND focusedButton);
@@ -132,6 +149,7 @@ class FormWindow final : public platform::gui::Form {
   platform::gui::FormEvents& events_;
   Application& application_;
   MessageBoxes* errorBoxes_;  // null: a plain system box
+  UINT dpi_;                  // of the monitor the form is on
   FontCache fonts_;
   BrushCache brushes_;
   ContainerBackground background_;

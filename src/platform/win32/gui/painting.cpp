@@ -1,5 +1,6 @@
 #include "platform/win32/gui/painting.h"
 
+#include "platform/gui_scaling.h"
 #include "platform/win32/gdi_handles.h"
 
 namespace kelvora::platform::win32::forms {
@@ -31,8 +32,13 @@ void DrawEngravedText(HDC dc, const std::wstring& text, RECT box, UINT format) {
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, format);
 }
 
+// At 96 DPI.
 constexpr int kCheckSquare = 13;
 constexpr int kCheckGap = 4;
+
+int Scaled(int designPixels, UINT dpi) {
+  return platform::gui::ScaleLength(designPixels, static_cast<int>(dpi));
+}
 
 void PaintCheckSquare(HDC dc, const RECT& square, const CheckBoxLook& look) {
   const COLORREF fill = !look.enabled ? GetSysColor(COLOR_BTNFACE)
@@ -46,14 +52,18 @@ void PaintCheckSquare(HDC dc, const RECT& square, const CheckBoxLook& look) {
   FrameRect(dc, &square, frameBrush.Get());
   if (!look.checked) return;
 
-  // The tick: two pixels thick, from the left middle down to the bottom third, then up.
+  // The tick: two pixels thick at 96 DPI, from the left middle down to the bottom third, then
+  // up; thicker and longer at higher DPIs.
   const UniquePen pen(
       CreatePen(PS_SOLID, 1, look.enabled ? look.color : GetSysColor(COLOR_GRAYTEXT)));
   const SelectedObject selected(dc, pen.Get());
-  for (int thickness = 0; thickness < 2; ++thickness) {
+  const UINT dpi = look.dpi;
+  for (int thickness = 0; thickness < Scaled(2, dpi); ++thickness) {
     const int x = square.left;
     const int y = square.top + thickness;
-    const POINT tick[3] = {{x + 3, y + 5}, {x + 5, y + 7}, {x + 10, y + 2}};
+    const POINT tick[3] = {{x + Scaled(3, dpi), y + Scaled(5, dpi)},
+                           {x + Scaled(5, dpi), y + Scaled(7, dpi)},
+                           {x + Scaled(10, dpi), y + Scaled(2, dpi)}};
     Polyline(dc, tick, 3);
   }
 }
@@ -88,15 +98,17 @@ void PaintLoweredBox(HDC dc, const RECT& area) {
 }
 
 void PaintFlatCheckBox(HDC dc, const RECT& area, const CheckBoxLook& look) {
-  const int top = area.top + (Height(area) - kCheckSquare) / 2;
-  const int left = look.rightToLeft ? area.right - kCheckSquare : area.left;
-  PaintCheckSquare(dc, RECT{left, top, left + kCheckSquare, top + kCheckSquare}, look);
+  const int side = Scaled(kCheckSquare, look.dpi);
+  const int gap = Scaled(kCheckGap, look.dpi);
+  const int top = area.top + (Height(area) - side) / 2;
+  const int left = look.rightToLeft ? area.right - side : area.left;
+  PaintCheckSquare(dc, RECT{left, top, left + side, top + side}, look);
 
   RECT text = area;
   if (look.rightToLeft) {
-    text.right -= kCheckSquare + kCheckGap;
+    text.right -= side + gap;
   } else {
-    text.left += kCheckSquare + kCheckGap;
+    text.left += side + gap;
   }
   const SelectedObject font(dc, look.font);
   SetBkMode(dc, TRANSPARENT);

@@ -30,6 +30,7 @@ struct CheckBoxLook {
   std::wstring text;
   HFONT font = nullptr;
   COLORREF color = 0;
+  UINT dpi = 96;  // the square, its tick and the gap to the text are scaled to it
   bool checked = false;
   bool enabled = true;
   bool hot = false;

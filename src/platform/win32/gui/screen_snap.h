@@ -4,7 +4,8 @@
 
 namespace kelvora::platform::win32::forms {
 
-// How near (in pixels) a dragged window must come to an edge of the work area to snap to it.
+// How near (in pixels at 96 DPI) a dragged window must come to an edge of the work area to snap
+// to it.
 inline constexpr int kSnapDistance = 10;
 
 // The window rectangle moved so that each of its edges that lies within `distance` of the
