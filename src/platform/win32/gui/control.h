@@ -24,6 +24,8 @@ struct Control {
   std::optional<Picture> picture;
   std::optional<ContainerBackground> background;  // a panel's
   std::unique_ptr<OffscreenSurface> offscreen;    // a control painting off-screen
+  // A label's font when its text needs a smaller one than the form's at its DPI.
+  std::optional<platform::gui::Font> letters;
 
   // Its window and a radio group's items.
   std::vector<HWND> Windows() const {

@@ -1,11 +1,12 @@
 #include "platform/win32/gui/fonts.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "platform/gui_scaling.h"
+#include "platform/win32/gui/text_ink.h"
 #include "platform/win32/last_error.h"
 
 namespace kelvora::platform::win32::forms {
@@ -22,8 +23,7 @@ UniqueFont CreateTahoma(const Font& font) {
   return handle;
 }
 
-// The letters a font is measured by: the Latin alphabet, and the Persian one in its joined
-// forms.
+// The letters a font is measured by: the Latin alphabet with the digits, and the Persian one.
 constexpr std::wstring_view kLatinLetters =
     L"abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789";
 constexpr std::wstring_view kPersianLetters =
@@ -38,56 +38,27 @@ struct Footprint {
   int lineHeight = 0;
 };
 
-// The width of the ink of `text` drawn as labels draw it, on a white off-screen bitmap.
-int InkWidth(HDC dc, std::wstring_view text, UINT format) {
-  SIZE extent = {};
-  GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &extent);
-  TEXTMETRICW metrics = {};
-  GetTextMetricsW(dc, &metrics);
-  const int width = 2 * extent.cx + 4 * metrics.tmHeight + 8;
-  const int height = metrics.tmHeight + 4;
-
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  const UniqueBitmap canvas(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  if (!canvas || bits == nullptr) RaiseLastOsError();
-  const SelectedObject selected(dc, canvas.Get());
-  RECT area = {0, 0, width, height};
-  FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  SetTextColor(dc, RGB(0, 0, 0));
-  SetBkMode(dc, TRANSPARENT);
-  RECT box = {2 * metrics.tmHeight, 2, width, height};
-  DrawTextW(dc, text.data(), static_cast<int>(text.size()), &box,
-            format | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
-  GdiFlush();
-
-  const auto* pixels = static_cast<const std::uint32_t*>(bits);
-  int first = width;
-  int last = -1;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      if ((pixels[static_cast<std::size_t>(y) * width + x] & 0x00FFFFFFu) == 0x00FFFFFFu) continue;
-      first = std::min(first, x);
-      last = std::max(last, x);
-    }
-  }
-  return last < first ? 0 : last - first + 1;
+int InkWidth(HFONT font, int lineHeight, std::wstring_view text, UINT format) {
+  const int width = static_cast<int>(text.size()) * 2 * lineHeight + 8;
+  const std::optional<RECT> ink = InkBounds(SIZE{width, lineHeight + 4}, font, [&](HDC dc) {
+    RECT box = {lineHeight, 2, width - lineHeight, lineHeight + 2};
+    DrawTextW(dc, text.data(), static_cast<int>(text.size()), &box,
+              format | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+  });
+  return ink ? static_cast<int>(ink->right - ink->left) : 0;
 }
 
-Footprint FootprintOf(HFONT font) {
-  const UniqueMemoryDc dc(CreateCompatibleDC(nullptr));
-  if (!dc) RaiseLastOsError();
-  const SelectedObject selected(dc.Get(), font);
+Footprint FootprintOf(const Font& font) {
+  const UniqueFont handle = CreateTahoma(font);
   TEXTMETRICW metrics = {};
-  GetTextMetricsW(dc.Get(), &metrics);
-  return {InkWidth(dc.Get(), kLatinLetters, DT_LEFT) +
-              InkWidth(dc.Get(), kPersianLetters, DT_RIGHT | DT_RTLREADING),
+  {
+    const UniqueMemoryDc dc(CreateCompatibleDC(nullptr));
+    if (!dc) RaiseLastOsError();
+    const SelectedObject selected(dc.Get(), handle.Get());
+    GetTextMetricsW(dc.Get(), &metrics);
+  }
+  return {InkWidth(handle.Get(), metrics.tmHeight, kLatinLetters, DT_LEFT) +
+              InkWidth(handle.Get(), metrics.tmHeight, kPersianLetters, DT_RIGHT | DT_RTLREADING),
           metrics.tmHeight};
 }
 
@@ -101,31 +72,62 @@ bool FitsScaled(const Footprint& measured, const Footprint& design, UINT dpi) {
          within(measured.lineHeight, design.lineHeight);
 }
 
-UniqueFont CreateForDpi(const Font& design, UINT dpi) {
-  Font wanted = platform::gui::ScaleFont(design, static_cast<int>(dpi));
-  UniqueFont font = CreateTahoma(wanted);
-  if (dpi <= static_cast<UINT>(platform::gui::kDesignDpi)) return font;
-  const Footprint room = [&design] {
-    const UniqueFont designFont = CreateTahoma(design);
-    return FootprintOf(designFont.Get());
-  }();
-  const int step = wanted.height < 0 ? 1 : -1;  // one pixel nearer zero
-  while (!FitsScaled(FootprintOf(font.Get()), room, dpi) &&
-         std::abs(wanted.height) > std::abs(design.height)) {
-    wanted.height += step;
-    font = CreateTahoma(wanted);
-  }
+// `font` one pixel nearer the design's size, or nothing when it has that size already.
+std::optional<Font> OnePixelSmaller(Font font, const Font& design) {
+  if (std::abs(font.height) <= std::abs(design.height)) return std::nullopt;
+  font.height += font.height < 0 ? 1 : -1;
   return font;
 }
 
 }  // namespace
 
-HFONT FontCache::Get(const Font& design, UINT dpi) {
-  for (const Entry& entry : fonts_) {
-    if (entry.design == design && entry.dpi == dpi) return entry.handle.Get();
+Font FontForDpi(const Font& design, UINT dpi) {
+  Font font = platform::gui::ScaleFont(design, static_cast<int>(dpi));
+  if (dpi <= static_cast<UINT>(platform::gui::kDesignDpi)) return font;
+  const Footprint room = FootprintOf(design);
+  while (!FitsScaled(FootprintOf(font), room, dpi)) {
+    const std::optional<Font> smaller = OnePixelSmaller(font, design);
+    if (!smaller) break;
+    font = *smaller;
   }
-  fonts_.push_back({design, dpi, CreateForDpi(design, dpi)});
-  return fonts_.back().handle.Get();
+  return font;
+}
+
+Font LabelFontFor(const platform::gui::ControlSpec& design, const Font& atDpi,
+                  const std::wstring& text, bool rightToLeft, SIZE room) {
+  Font font = atDpi;
+  if (std::abs(font.height) <= std::abs(design.font.height) || text.empty()) return font;
+  const UniqueFont designFont = CreateTahoma(design.font);
+  if (!LabelTextFits(design, text, rightToLeft, designFont.Get(),
+                     SIZE{design.rect.width, design.rect.height})) {
+    return font;
+  }
+  while (true) {
+    const UniqueFont candidate = CreateTahoma(font);
+    if (LabelTextFits(design, text, rightToLeft, candidate.Get(), room)) break;
+    const std::optional<Font> smaller = OnePixelSmaller(font, design.font);
+    if (!smaller) break;
+    font = *smaller;
+  }
+  return font;
+}
+
+HFONT FontCache::Get(const Font& design, UINT dpi) { return Exact(Chosen(design, dpi)); }
+
+Font FontCache::Chosen(const Font& design, UINT dpi) {
+  for (const Choice& known : chosen_) {
+    if (known.design == design && known.dpi == dpi) return known.font;
+  }
+  chosen_.push_back({design, dpi, FontForDpi(design, dpi)});
+  return chosen_.back().font;
+}
+
+HFONT FontCache::Exact(const Font& font) {
+  for (const auto& [known, handle] : fonts_) {
+    if (known == font) return handle.Get();
+  }
+  fonts_.emplace_back(font, CreateTahoma(font));
+  return fonts_.back().second.Get();
 }
 
 }  // namespace kelvora::platform::win32::forms

@@ -307,12 +307,14 @@ void FormWindow::OnDpiChanged(UINT dpi, const RECT& suggested) {
   }
   PlaceForm(POINT{suggested.left, suggested.top});
   LayoutAll();
+  FitLabels();
   RedrawWindow(window_.Get(), nullptr, nullptr,
                RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 void FormWindow::ApplyFontsAndPictures() {
   for (Control& control : controls_) {
+    control.letters.reset();  // fitted again once laid out
     const HFONT font = FontOf(control);
     for (HWND window : control.Windows()) {
       SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);

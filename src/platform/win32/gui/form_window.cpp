@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -77,6 +78,7 @@ FormWindow::FormWindow(const FormSpec& form, platform::gui::FormEvents& events,
   controls_.reserve(form.controls.size());
   for (const ControlSpec& control : form.controls) AddControl(control);
   LayoutAll();
+  FitLabels();
   created_ = true;
   SendMessageW(window_.Get(), kCreatedMessage, 0, 0);
 }
@@ -219,7 +221,30 @@ platform::gui::ControlSpec FormWindow::Scaled(const Control& control) const {
 }
 
 HFONT FormWindow::FontOf(const Control& control) {
+  if (control.letters) return fonts_.Exact(*control.letters);
   return fonts_.Get(control.description.font, dpi_);
+}
+
+// A label whose text would not fit it in the form's font at the DPI gets a smaller one.
+void FormWindow::FitLabel(Control& label) {
+  if (label.description.kind != Kind::kLabel) return;
+  const std::optional<platform::gui::Font> before = label.letters;
+  label.letters.reset();
+  const platform::gui::Font atDpi = fonts_.Chosen(label.description.font, dpi_);
+  RECT client = {};
+  GetClientRect(label.window, &client);
+  const platform::gui::Font fitted =
+      LabelFontFor(label.description, atDpi, WindowTextOf(label.window),
+                   (GetWindowLongPtrW(label.window, GWL_EXSTYLE) & WS_EX_RTLREADING) != 0,
+                   SIZE{client.right, client.bottom});
+  if (!(fitted == atDpi)) label.letters = fitted;
+  if (label.letters == before) return;
+  SendMessageW(label.window, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(label)), FALSE);
+  InvalidateRect(label.window, nullptr, FALSE);
+}
+
+void FormWindow::FitLabels() {
+  for (Control& control : controls_) FitLabel(control);
 }
 
 HFONT FormWindow::FormFont() { return fonts_.Get(form_.font, dpi_); }
@@ -351,8 +376,9 @@ void FormWindow::SelectRadioItem(const Control& group, int index) {
 WindowHandle FormWindow::Handle() const { return FromHwnd(window_.Get()); }
 
 void FormWindow::SetText(int id, const std::u16string& text) {
-  const Control& control = At(id);
+  Control& control = At(id);
   SetWindowTextW(control.window, Wide(text).c_str());
+  FitLabel(control);
   if (control.IsOwnerDrawn()) InvalidateRect(control.window, nullptr, FALSE);
 }
 
@@ -396,6 +422,7 @@ void FormWindow::SetRtlReading(int id, bool rightToLeft) {
   } else {
     ApplyRtlReading(control, rightToLeft);
   }
+  FitLabel(control);
 }
 
 void FormWindow::Move(int id, int left, int top) {

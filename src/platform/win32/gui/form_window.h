@@ -104,6 +104,8 @@ class FormWindow final : public platform::gui::Form {
   // The control's lengths and font at the form's DPI.
   platform::gui::ControlSpec Scaled(const Control& control) const;
   HFONT FontOf(const Control& control);
+  void FitLabel(Control& label);
+  void FitLabels();
   HFONT FormFont();
 
   // Layout and state changes.

@@ -76,7 +76,7 @@ void PaintLabelText(HDC dc, const RECT& area, const LabelLook& look) {
   SetBkMode(dc, TRANSPARENT);
   const UINT format = DT_NOPREFIX | DT_EXPANDTABS | (look.wordWrap ? DT_WORDBREAK : 0) |
                       AlignmentFormat(look.align, look.rightToLeft) |
-                      (look.rightToLeft ? DT_RTLREADING : 0);
+                      (look.rightToLeft ? DT_RTLREADING : 0) | (look.unclipped ? DT_NOCLIP : 0);
   RECT box = area;
   if (look.verticalCenter) {
     RECT measured = area;

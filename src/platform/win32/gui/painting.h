@@ -18,6 +18,7 @@ struct LabelLook {
   bool wordWrap = false;
   bool rightToLeft = false;
   bool enabled = true;
+  bool unclipped = false;  // drawn beyond the area where it does not fit (to measure it)
 };
 void PaintLabelText(HDC dc, const RECT& area, const LabelLook& look);
 
