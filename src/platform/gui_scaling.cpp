@@ -39,13 +39,4 @@ ControlSpec ScaleControl(const ControlSpec& design, int dpi) {
   return scaled;
 }
 
-FormSpec ScaleForm(const FormSpec& design, int dpi) {
-  FormSpec scaled = design;
-  scaled.clientWidth = ScaleLength(design.clientWidth, dpi);
-  scaled.clientHeight = ScaleLength(design.clientHeight, dpi);
-  scaled.font = ScaleFont(design.font, dpi);
-  for (ControlSpec& control : scaled.controls) control = ScaleControl(control, dpi);
-  return scaled;
-}
-
 }  // namespace kelvora::platform::gui

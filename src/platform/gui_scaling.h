@@ -23,7 +23,5 @@ Font ScaleFont(const Font& design, int dpi);
 
 // A control's lengths at `dpi` (rectangle, font, margins); everything else unchanged.
 ControlSpec ScaleControl(const ControlSpec& design, int dpi);
-// The form's client size, font and every control at `dpi`.
-FormSpec ScaleForm(const FormSpec& design, int dpi);
 
 }  // namespace kelvora::platform::gui

@@ -116,9 +116,7 @@ void FormWindow::CreateFormWindow() {
 // into the work area where it would leave it. The frame is measured, not only computed: a
 // system may draw it at another DPI than the one it was asked about.
 void FormWindow::PlaceForm(POINT corner) {
-  const int scale = static_cast<int>(dpi_);
-  const SIZE client = {platform::gui::ScaleLength(form_.clientWidth, scale),
-                       platform::gui::ScaleLength(form_.clientHeight, scale)};
+  const SIZE client = ClientAt(dpi_);
   const RECT frame = FrameAt(dpi_);
   RECT placed = {corner.x, corner.y, corner.x + frame.right - frame.left,
                  corner.y + frame.bottom - frame.top};
@@ -133,12 +131,15 @@ void FormWindow::PlaceForm(POINT corner) {
                placed.bottom - placed.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// The window's frame around the client area the form has at `dpi`.
-RECT FormWindow::FrameAt(UINT dpi) const {
+// The form's client size at `dpi`, and the window's frame around it.
+SIZE FormWindow::ClientAt(UINT dpi) const {
   const int scale = static_cast<int>(dpi);
-  return FrameAround(SIZE{platform::gui::ScaleLength(form_.clientWidth, scale),
-                          platform::gui::ScaleLength(form_.clientHeight, scale)},
-                     FormStyle(form_), FormExStyle(form_), dpi);
+  return {platform::gui::ScaleLength(form_.clientWidth, scale),
+          platform::gui::ScaleLength(form_.clientHeight, scale)};
+}
+
+RECT FormWindow::FrameAt(UINT dpi) const {
+  return FrameAround(ClientAt(dpi), FormStyle(form_), FormExStyle(form_), dpi);
 }
 
 void FormWindow::AddControl(const ControlSpec& wanted) {
@@ -237,7 +238,7 @@ void FormWindow::FitLabel(Control& label) {
       LabelFontFor(label.description, atDpi, WindowTextOf(label.window),
                    (GetWindowLongPtrW(label.window, GWL_EXSTYLE) & WS_EX_RTLREADING) != 0,
                    SIZE{client.right, client.bottom});
-  if (!(fitted == atDpi)) label.letters = fitted;
+  if (fitted != atDpi) label.letters = fitted;
   if (label.letters == before) return;
   SendMessageW(label.window, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(label)), FALSE);
   InvalidateRect(label.window, nullptr, FALSE);

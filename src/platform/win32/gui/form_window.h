@@ -87,6 +87,7 @@ class FormWindow final : public platform::gui::Form {
 
   // Creation (form_window.cpp).
   void CreateFormWindow();
+  SIZE ClientAt(UINT dpi) const;
   RECT FrameAt(UINT dpi) const;
   void PlaceForm(POINT corner);
   void AddControl(const platform::gui::ControlSpec& wanted);
