@@ -30,6 +30,7 @@ int main() {
                                               .boxes = os.boxes,
                                               .sharedMemory = os.sharedMemory,
                                               .shell = os.shell,
+                                              .security = os.security,
                                               .view = window};
   return uninstall::RunUninstallerCommand(commandLine, services, os.logFiles, os.clock);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -8,6 +9,12 @@
 #include "platform/window_handle.h"
 
 namespace kelvora::install {
+
+// The start menu that holds the program group.
+enum class ProgramGroupPlace : std::uint8_t {
+  kUserPrograms,    // the running user's programs folder
+  kCommonPrograms,  // the all-users programs folder
+};
 
 // What the wizard asks to install, fixed at the hand-over: the installation folder exists and
 // is empty by then, and nothing in this request changes while the installation runs.
@@ -22,6 +29,9 @@ struct InstallationRequest {
   std::u16string publisher;       // of the uninstall entry; empty: none written
   bool desktopShortcut = true;    // the desktop-shortcut box was ticked
   bool programGroup = true;       // the program-group box was ticked
+  // Where the program group goes: the user's own start menu, as the wizard makes it, or the
+  // all-users one, for a run as the local system account, whose own profile nobody sees.
+  ProgramGroupPlace programGroupPlace = ProgramGroupPlace::kUserPrograms;
 };
 
 // The two progress bars: the current file's and the whole installation's.

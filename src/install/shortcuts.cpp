@@ -67,8 +67,10 @@ void CreateProgramGroup(const InstallationRequest& request, LinkServices& s) {
   platform::Shell& shell = s.shell;
   platform::FileSystem& files = s.files;
   InstalledFiles& installedFiles = s.installedFiles;
-  const std::u16string makerFolder =
-      lib::GetSpecialFolder(shell, csidl::kPrograms) + u"\\Marvestel";
+  const int programs = request.programGroupPlace == ProgramGroupPlace::kCommonPrograms
+                           ? csidl::kCommonPrograms
+                           : csidl::kPrograms;
+  const std::u16string makerFolder = lib::GetSpecialFolder(shell, programs) + u"\\Marvestel";
   const std::u16string group = makerFolder + u"\\" + request.appName;
   // One level at a time, outcomes not examined: when a folder cannot be made, the links below
   // it are not written and the installation goes on.

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/system_failure.h"
+
 namespace kelvora::platform {
 
 // File attributes; the values are the system's own.
@@ -41,6 +43,9 @@ class FileSystem {
   virtual bool CopyReplacing(const std::u16string& source, const std::u16string& target) = 0;
   // Has the system delete the file when the computer next starts.
   virtual bool DeleteAtRestart(const std::u16string& path) = 0;
+  // Why the most recent of the calls above that answered false (and of RemoveFolder and
+  // CreateFolder) failed.
+  virtual SystemFailure LastFailure() const = 0;
 };
 
 }  // namespace kelvora::platform

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/system_failure.h"
+
 namespace kelvora::platform {
 
 // An open registry key with full access, closed when the object goes. A key that was changed
@@ -36,6 +38,8 @@ class RegistryKey {
   virtual bool DeleteValue(const std::u16string& name) = 0;
   // Deletes the subkey `name` with its values; a subkey that has subkeys of its own stays.
   virtual bool DeleteSubkey(const std::u16string& name) = 0;
+  // Why the most recent DeleteValue or DeleteSubkey that answered false failed.
+  virtual SystemFailure LastFailure() const = 0;
 };
 
 // Keys under HKEY_LOCAL_MACHINE.

@@ -10,6 +10,7 @@ namespace csidl {
 inline constexpr int kPrograms = 0x0002;
 inline constexpr int kDesktopDirectory = 0x0010;
 inline constexpr int kCommonStartMenu = 0x0016;
+inline constexpr int kCommonPrograms = 0x0017;
 inline constexpr int kCommonDesktopDirectory = 0x0019;
 inline constexpr int kProgramFiles = 0x0026;
 }  // namespace csidl

@@ -27,8 +27,9 @@ enum class Place : std::uint8_t {
   kOutside,        // anywhere else, or not a usable path at all
 };
 
-// Where setup writes: the installation folder, the all-users desktop, the user's desktop and
-// the user's programs folder. Roots that are empty or not usable paths are left out.
+// Where setup writes: the installation folder, the all-users desktop, the user's desktop, the
+// user's programs folder and the all-users programs folder (the program group of a run as the
+// local system account). Roots that are empty or not usable paths are left out.
 class AllowedPlaces {
  public:
   AllowedPlaces(std::u16string_view installDir, const std::vector<std::u16string>& otherRoots,

@@ -6,16 +6,22 @@
 
 namespace kelvora::uninstall {
 
+// Something of the product that is still there, and the system's reason.
+struct LeftEntry {
+  std::u16string path;
+  std::u16string reason;
+};
+
 // What a removal run did and what it left, for the last message.
 struct RemovalSummary {
   std::size_t filesRemoved = 0;
   std::size_t foldersRemoved = 0;
-  // In use: the system deletes them when the computer next starts.
+  // Not removable now (in use, say): the system deletes them when the computer next starts.
   std::vector<std::u16string> atRestart;
   // Folders that still hold something the list does not name.
   std::vector<std::u16string> notEmpty;
-  // Could be neither removed nor marked for the restart.
-  std::vector<std::u16string> failed;
+  // Files and folders that could be neither removed nor marked for the restart.
+  std::vector<LeftEntry> failed;
   // Entries outside the places setup writes, and lines that name no entry: never followed.
   std::vector<std::u16string> skipped;
   // Entries in the system folder: the shared capture components stay.
@@ -23,9 +29,11 @@ struct RemovalSummary {
   // The uninstaller's own file (and with it its folder) goes when the computer next starts.
   bool selfAtRestart = false;
   // Registry entries that could not be removed, by their key path (and value name).
-  std::vector<std::u16string> registryLeft;
+  std::vector<LeftEntry> registryLeft;
 
   bool RestartNeeded() const { return !atRestart.empty() || selfAtRestart; }
+  // Something of the product stays for a reason other than the restart: the removal failed.
+  bool Incomplete() const { return !failed.empty() || !registryLeft.empty(); }
 };
 
 }  // namespace kelvora::uninstall

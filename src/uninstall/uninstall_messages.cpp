@@ -40,8 +40,18 @@ void AppendPaths(std::u16string& text, const std::u16string& heading,
   if (paths.size() > shown) text += u"\r\n" + lib::DecimalText(paths.size() - shown) + more;
 }
 
+// Each path with the system's reason after it.
+void AppendPaths(std::u16string& text, const std::u16string& heading,
+                 const std::vector<LeftEntry>& entries, const std::u16string& more) {
+  std::vector<std::u16string> lines;
+  lines.reserve(entries.size());
+  for (const LeftEntry& entry : entries) lines.push_back(entry.path + u" (" + entry.reason + u")");
+  AppendPaths(text, heading, lines, more);
+}
+
 struct SummaryTexts {
-  std::u16string removed;  // {files} {folders} filled in below
+  std::u16string removed;     // {product} {files} {folders} filled in below
+  std::u16string incomplete;  // the same, when something could not be removed
   std::u16string atRestart;
   std::u16string notEmpty;
   std::u16string failed;
@@ -54,7 +64,7 @@ struct SummaryTexts {
 
 std::u16string SummaryText(const SummaryTexts& t, const std::u16string& productName,
                            const RemovalSummary& s) {
-  std::u16string text = t.removed;
+  std::u16string text = s.Incomplete() ? t.incomplete : t.removed;
   const auto fill = [&text](std::u16string_view field, const std::u16string& value) {
     const std::size_t at = text.find(field);
     if (at != std::u16string::npos) text.replace(at, field.size(), value);
@@ -74,6 +84,9 @@ std::u16string SummaryText(const SummaryTexts& t, const std::u16string& productN
 
 const SummaryTexts kEnglishSummary = {
     .removed = u"{product} was removed: {files} file(s) and {folders} folder(s).",
+    .incomplete =
+        u"{product} was not removed completely: {files} file(s) and {folders} "
+        u"folder(s) were removed.",
     .atRestart = u"In use, deleted when the computer restarts:",
     .notEmpty = u"Left in place, these folders hold files that setup did not install:",
     .failed = u"Could not be removed:",
@@ -88,6 +101,7 @@ const SummaryTexts kEnglishSummary = {
 
 const SummaryTexts kPersianSummary = {
     .removed = u"{product} حذف شد: {files} پرونده و {folders} پوشه.",
+    .incomplete = u"{product} به طور کامل حذف نشد: {files} پرونده و {folders} پوشه حذف شد.",
     .atRestart =
         u"در حال استفاده، با راه‌اندازی دوباره"
         u" رایانه حذف می‌شوند:",
@@ -142,6 +156,17 @@ platform::MessageBoxRequest ProductRunningMessage(platform::WindowHandle owner, 
              mb::kOk | mb::kIconError);
 }
 
+platform::MessageBoxRequest LimitedAccountMessage(platform::WindowHandle owner, Language language) {
+  return Box(owner, language,
+             language == Language::kPersian
+                 ? u"حذف فرهنگ کلورا تنها با حساب مدیر ممکن است. با حساب مدیر وارد ویندوز"
+                   u" شوید یا از مدیر رایانه بخواهید آن را حذف کند.\r\n\r\nچیزی حذف نشد."
+                 : u"Kelvora Dictionary can be removed only under an administrator account. Log "
+                   u"on with an administrator account, or ask your computer's administrator to "
+                   u"remove it.\r\n\r\nNothing was removed.",
+             mb::kOk | mb::kIconError);
+}
+
 platform::MessageBoxRequest ListMissingMessage(platform::WindowHandle owner, Language language) {
   return Box(owner, language,
              language == Language::kPersian
@@ -157,8 +182,7 @@ platform::MessageBoxRequest FinalMessage(platform::WindowHandle owner, Language 
                                          const std::u16string& productName,
                                          const RemovalSummary& summary) {
   const bool persian = language == Language::kPersian;
-  const bool clean = summary.notEmpty.empty() && summary.failed.empty() &&
-                     summary.skipped.empty() && summary.registryLeft.empty();
+  const bool clean = summary.notEmpty.empty() && !summary.Incomplete() && summary.skipped.empty();
   return Box(owner, language,
              SummaryText(persian ? kPersianSummary : kEnglishSummary, productName, summary),
              mb::kOk | (clean ? mb::kIconInformation : mb::kIconWarning));

@@ -20,6 +20,9 @@ platform::MessageBoxRequest AlreadyRunningMessage(platform::WindowHandle owner,
 // A program of the product is running.
 platform::MessageBoxRequest ProductRunningMessage(platform::WindowHandle owner,
                                                   lib::Language language);
+// The account is not an administrator, or the program runs without elevation.
+platform::MessageBoxRequest LimitedAccountMessage(platform::WindowHandle owner,
+                                                  lib::Language language);
 // The installed-files list is missing, unreadable, damaged throughout or empty.
 platform::MessageBoxRequest ListMissingMessage(platform::WindowHandle owner,
                                                lib::Language language);

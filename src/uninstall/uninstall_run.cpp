@@ -33,6 +33,16 @@ class UninstallRun {
     installDir_ = lib::IncludeTrailingBackslash(lib::ExtractFilePath(modulePath_));
     Log(u"Installation folder: " + installDir_);
     ReadLanguage();
+    // Only an administrator may change the places setup wrote to; anyone else would remove
+    // part of the product at most. An administrator whose program runs without elevation
+    // counts as anyone else.
+    const bool administrator = s_.security.IsAdministrator();
+    Log(u"Test, administrator rights: " +
+        std::u16string(administrator ? u"present" : u"missing, nothing is removed"));
+    if (!administrator) {
+      s_.boxes.Show(LimitedAccountMessage(Owner(), language_));
+      return kExitElevationRequired;
+    }
 
     const platform::CreatedSharedMemory instance =
         s_.sharedMemory.Create(kUninstallerInstanceName, sizeof(std::int32_t));
@@ -66,8 +76,9 @@ class UninstallRun {
     s_.boxes.Show(FinalMessage(Owner(), language_, productName, summary_));
     // Only an unattended run tells its caller through the code; an interactive run has told
     // the user in its last message and ends as it always has.
-    const bool unattended = s_.mode != lib::RunMode::kInteractive;
-    return unattended && !summary_.atRestart.empty() ? kExitRestartNeeded : kExitRemoved;
+    if (s_.mode == lib::RunMode::kInteractive) return kExitRemoved;
+    if (summary_.Incomplete()) return kExitIncomplete;
+    return summary_.atRestart.empty() ? kExitRemoved : kExitRestartNeeded;
   }
 
  private:
@@ -170,7 +181,8 @@ class UninstallRun {
     const AllowedPlaces places(installDir_,
                                {lib::GetSpecialFolder(s_.shell, csidl::kCommonDesktopDirectory),
                                 lib::GetSpecialFolder(s_.shell, csidl::kDesktopDirectory),
-                                lib::GetSpecialFolder(s_.shell, csidl::kPrograms)},
+                                lib::GetSpecialFolder(s_.shell, csidl::kPrograms),
+                                lib::GetSpecialFolder(s_.shell, csidl::kCommonPrograms)},
                                lib::GetSystemDir(s_.shell));
     const RemovalPlan plan = PlanRemoval(list.entries, places, {modulePath_, listPath, configPath});
     summary_.skipped = plan.outside;
@@ -209,16 +221,38 @@ class UninstallRun {
   void RemoveListedFile(const std::u16string& file) {
     if (!s_.files.FileExists(file)) {
       Log(u"Already gone: " + file);
-    } else if (DeleteFile(file)) {
+    } else if (RemoveOrMark(file)) {
       ++summary_.filesRemoved;
-      Log(u"Removed file: " + file);
-    } else if (s_.files.DeleteAtRestart(file)) {
-      summary_.atRestart.push_back(file);
-      Log(u"In use, marked for deletion at the restart: " + file);
-    } else {
-      summary_.failed.push_back(file);
-      Log(u"Could not be removed: " + file);
     }
+  }
+
+  // Deletes the file, or has the system delete it when the computer next starts; what can be
+  // neither is left, with the system's reason. True when the file is gone now.
+  bool RemoveOrMark(const std::u16string& file) {
+    if (DeleteFile(file)) {
+      Log(u"Removed file: " + file);
+      return true;
+    }
+    const platform::SystemFailure why = s_.files.LastFailure();
+    if (s_.files.DeleteAtRestart(file)) {
+      summary_.atRestart.push_back(file);
+      Log(u"In use, marked for deletion at the restart: " + file + Reason(why));
+      return false;
+    }
+    Left(file, why, s_.files.LastFailure());
+    return false;
+  }
+
+  static std::u16string Reason(const platform::SystemFailure& failure) {
+    return u" (" + failure.text + u")";
+  }
+
+  // A file or folder that could be neither removed nor marked: the removal is incomplete.
+  void Left(const std::u16string& path, const platform::SystemFailure& why,
+            const platform::SystemFailure& notMarked) {
+    summary_.failed.push_back({path, why.text});
+    Log(u"Could not be removed: " + path + Reason(why) +
+        u"; nor marked for deletion at the restart" + Reason(notMarked));
   }
 
   // Setup may have extracted a read-only file: the attribute is cleared before a second try.
@@ -228,46 +262,94 @@ class UninstallRun {
     return s_.files.RemoveFile(file);
   }
 
-  bool HoldsFileAtRestart(const std::u16string& folder) const {
-    const std::u16string prefix = lib::AsciiUpper(lib::IncludeTrailingBackslash(folder));
-    return std::any_of(
-        summary_.atRestart.begin(), summary_.atRestart.end(),
-        [&](const std::u16string& file) { return lib::AsciiUpper(file).starts_with(prefix); });
+  static bool IsBelow(const std::u16string& path, const std::u16string& folder) {
+    return lib::AsciiUpper(path).starts_with(
+        lib::AsciiUpper(lib::IncludeTrailingBackslash(folder)));
   }
 
-  // Only an empty folder goes. One that holds a file marked for the restart is marked too:
-  // the system deletes in the order of marking, the file before its folder.
+  bool HoldsFileAtRestart(const std::u16string& folder) const {
+    return std::any_of(summary_.atRestart.begin(), summary_.atRestart.end(),
+                       [&](const std::u16string& file) { return IsBelow(file, folder); });
+  }
+
+  bool HoldsLeftEntry(const std::u16string& folder) const {
+    return std::any_of(summary_.failed.begin(), summary_.failed.end(),
+                       [&](const LeftEntry& entry) { return IsBelow(entry.path, folder); });
+  }
+
   void RemoveListedFolder(const std::u16string& folder) {
     if (!s_.files.DirectoryExists(folder)) {
       Log(u"Already gone: " + folder);
-    } else if (s_.files.RemoveFolder(folder)) {
-      ++summary_.foldersRemoved;
+      return;
+    }
+    switch (RemoveFolderOrMark(folder, HoldsFileAtRestart(folder))) {
+      case FolderFate::kRemoved:
+        ++summary_.foldersRemoved;
+        break;
+      case FolderFate::kAtRestart:
+        summary_.atRestart.push_back(folder);
+        break;
+      case FolderFate::kLeft:
+        break;
+    }
+  }
+
+  enum class FolderFate : std::uint8_t { kRemoved, kAtRestart, kLeft };
+
+  // Only an empty folder goes. One that holds a file marked for the restart is marked too (the
+  // system deletes in the order of marking, the file before its folder), and so is an empty
+  // one the system will not remove now (a program has it open). One that still holds files
+  // setup did not install stays, as it should; any other is left, with the system's reason.
+  // `holdsMarkedLine` begins the log's line for a folder marked after what it holds.
+  FolderFate RemoveFolderOrMark(const std::u16string& folder, bool holdsMarked,
+                                std::u16string_view holdsMarkedLine =
+                                    u"Holds a file in use, marked for deletion at the restart: ") {
+    if (s_.files.RemoveFolder(folder)) {
       Log(u"Removed folder: " + folder);
-    } else if (HoldsFileAtRestart(folder) && s_.files.DeleteAtRestart(folder)) {
-      summary_.atRestart.push_back(folder);
-      Log(u"Holds a file in use, marked for deletion at the restart: " + folder);
+      return FolderFate::kRemoved;
+    }
+    const platform::SystemFailure why = s_.files.LastFailure();
+    const bool notEmpty = why.code == platform::error_codes::kDirNotEmpty;
+    if (holdsMarked || !notEmpty) {
+      if (s_.files.DeleteAtRestart(folder)) {
+        Log(holdsMarked ? std::u16string(holdsMarkedLine) + folder
+                        : u"In use, marked for deletion at the restart: " + folder + Reason(why));
+        return FolderFate::kAtRestart;
+      }
+      Left(folder, why, s_.files.LastFailure());
+    } else if (HoldsLeftEntry(folder)) {
+      Log(u"Left, holds what could not be removed: " + folder);
     } else {
       summary_.notEmpty.push_back(folder);
       Log(u"Left, holds files setup did not install: " + folder);
     }
+    return FolderFate::kLeft;
   }
 
-  // Notes a registry entry removed, or left in the summary.
-  void RegistryOutcome(bool removed, const std::u16string& entry) {
-    if (!removed) summary_.registryLeft.push_back(entry);
-    Log((removed ? u"Removed registry entry: " : u"Could not remove registry entry: ") +
-        (kLocalMachine + entry));
+  // Notes a registry entry removed, or left in the summary with the system's reason. `key` is
+  // the key the deletion was asked of; none when that key could not be opened.
+  void RegistryOutcome(bool removed, const std::u16string& entry,
+                       const platform::RegistryKey* key) {
+    if (removed) {
+      Log(u"Removed registry entry: " + (kLocalMachine + entry));
+      return;
+    }
+    const std::u16string reason =
+        key != nullptr ? key->LastFailure().text : u"the key above it cannot be opened";
+    summary_.registryLeft.push_back({entry, reason});
+    Log(u"Could not remove registry entry: " + (kLocalMachine + entry) + u" (" + reason + u")");
   }
 
   void RemoveRegistryEntries() {
     if (appName_.empty()) return;
     const std::unique_ptr<platform::RegistryKey> list =
         s_.registry.OpenLocalMachineKey(install::kUninstallKeysPath);
-    RegistryOutcome(list && list->DeleteSubkey(appName_), install::UninstallKeyPath(appName_));
+    RegistryOutcome(list && list->DeleteSubkey(appName_), install::UninstallKeyPath(appName_),
+                    list.get());
     const std::u16string makerPath = std::u16string(install::kMakerKeyPath);
     bool makerEmpty = false;
     if (std::unique_ptr<platform::RegistryKey> maker = s_.registry.OpenLocalMachineKey(makerPath)) {
-      RegistryOutcome(maker->DeleteValue(appName_), makerPath + u" " + appName_);
+      RegistryOutcome(maker->DeleteValue(appName_), makerPath + u" " + appName_, maker.get());
       makerEmpty = maker->IsEmpty();
     } else {
       Log(kLocalMachine + makerPath + u": not found");
@@ -279,7 +361,8 @@ class UninstallRun {
     }
     const std::unique_ptr<platform::RegistryKey> parent =
         s_.registry.OpenLocalMachineKey(install::kMakerKeyParent);
-    RegistryOutcome(parent && parent->DeleteSubkey(install::kMakerKeyName), makerPath);
+    RegistryOutcome(parent && parent->DeleteSubkey(install::kMakerKeyName), makerPath,
+                    parent.get());
   }
 
   // Last of all, the records setup made for this program and the program itself. A running
@@ -288,28 +371,25 @@ class UninstallRun {
   void RemoveOwnFiles(const std::u16string& listPath, const std::u16string& configPath,
                       bool installFolderListed) {
     for (const std::u16string& file : {configPath, listPath}) {
-      if (!s_.files.FileExists(file)) continue;
-      if (DeleteFile(file)) {
-        Log(u"Removed file: " + file);
-      } else {
-        summary_.failed.push_back(file);
-        Log(u"Could not be removed: " + file);
-      }
+      if (s_.files.FileExists(file)) RemoveOrMark(file);
     }
     if (s_.files.FileExists(modulePath_)) RemoveSelf();
     if (!installFolderListed) return;
     const std::u16string folder = installDir_.substr(0, installDir_.size() - 1);
-    if (s_.files.RemoveFolder(folder)) {
-      ++summary_.foldersRemoved;
-      Log(u"Removed folder: " + folder);
-    } else if ((summary_.selfAtRestart || HoldsFileAtRestart(folder)) &&
-               s_.files.DeleteAtRestart(folder)) {
-      summary_.selfAtRestart = true;
-      Log(u"The installation folder, marked for deletion at the restart after what it holds: " +
-          folder);
-    } else if (s_.files.DirectoryExists(folder)) {
-      summary_.notEmpty.push_back(folder);
-      Log(u"Left, holds files setup did not install: " + folder);
+    if (!s_.files.DirectoryExists(folder)) return;
+    switch (RemoveFolderOrMark(
+        folder, summary_.selfAtRestart || HoldsFileAtRestart(folder),
+        u"The installation folder, marked for deletion at the restart after what it holds: ")) {
+      case FolderFate::kRemoved:
+        ++summary_.foldersRemoved;
+        break;
+      case FolderFate::kAtRestart:
+        // It waits for the uninstaller's own file, as it always does, or for files in use,
+        // which are counted themselves.
+        summary_.selfAtRestart = true;
+        break;
+      case FolderFate::kLeft:
+        break;
     }
   }
 
@@ -318,12 +398,12 @@ class UninstallRun {
       Log(u"Removed file: " + modulePath_);
       return;
     }
+    const platform::SystemFailure why = s_.files.LastFailure();
     summary_.selfAtRestart = s_.files.DeleteAtRestart(modulePath_);
     if (summary_.selfAtRestart) {
       Log(u"The uninstaller itself, running, marked for deletion at the restart: " + modulePath_);
     } else {
-      summary_.failed.push_back(modulePath_);
-      Log(u"Could not be removed: " + modulePath_);
+      Left(modulePath_, why, s_.files.LastFailure());
     }
   }
 
@@ -357,6 +437,11 @@ std::u16string_view ExitCodeText(int exitCode) {
     case kExitRestartNeeded:
       return u"the product was removed; files of it in use are deleted when the computer "
              u"restarts";
+    case kExitElevationRequired:
+      return u"administrator rights are missing (a limited account, or no elevation); nothing "
+             u"was changed";
+    case kExitIncomplete:
+      return u"the removal is incomplete: what could not be removed, and why, is listed above";
     default:
       return u"unknown";
   }

@@ -9,6 +9,7 @@
 #include "platform/message_boxes.h"
 #include "platform/process_list.h"
 #include "platform/registry.h"
+#include "platform/security.h"
 #include "platform/shared_memory.h"
 #include "platform/shell.h"
 #include "platform/system_info.h"
@@ -27,6 +28,7 @@ struct UninstallServices {
   platform::MessageBoxes& boxes;
   platform::SharedMemoryNames& sharedMemory;
   platform::Shell& shell;
+  platform::Security& security;
   RemovalView& view;
   // An unattended run (/SILENT, /VERYSILENT) asks nothing: whoever started it asked for the
   // removal. `boxes` and `view` are then the ones its mode allows (see uninstaller_command.h).
@@ -47,6 +49,12 @@ inline constexpr int kExitBadSwitch = 87;
 // Windows' ERROR_SUCCESS_REBOOT_REQUIRED, in unattended runs: the product is removed but for
 // files of it that were in use; the system deletes them when the computer next starts.
 inline constexpr int kExitRestartNeeded = 3010;
+// Windows' ERROR_ELEVATION_REQUIRED, in every run: the account is not an administrator, or the
+// program runs without elevation; nothing was changed.
+inline constexpr int kExitElevationRequired = 740;
+// Windows' ERROR_INSTALL_FAILURE, in unattended runs: a file, folder or registry entry of the
+// product could be neither removed nor marked for the restart; the log names each and why.
+inline constexpr int kExitIncomplete = 1603;
 
 // The exit code in plain English, for the log's last line.
 std::u16string_view ExitCodeText(int exitCode);
@@ -57,7 +65,8 @@ inline constexpr char16_t kUninstallerInstanceName[] = u"Kelvora Dictionary Unin
 // The whole run of UnInst.exe, from its own folder: the language from Config.INI, the tests
 // that refuse, the question, the removal of what FList.txt lists inside the places setup
 // writes, the product's registry entries, its own files last, and the last message. An
-// unattended run skips the question as if Yes were the answer.
+// unattended run skips the question as if Yes were the answer, and its exit code says whether
+// the product is gone (0), gone once the computer restarts (3010) or not (1603).
 int RunUninstaller(const UninstallServices& services);
 
 }  // namespace kelvora::uninstall

@@ -87,6 +87,7 @@ int RunUninstallerCommand(std::u16string_view commandLine, const UninstallServic
                               .boxes = boxes,
                               .sharedMemory = services.sharedMemory,
                               .shell = services.shell,
+                              .security = services.security,
                               .view = view,
                               .mode = mode,
                               .log = log};

@@ -13,7 +13,8 @@ install::InstallationRequest InstallationRequestFor(const lib::SetupState& state
           .displayVersion = state.DisplayVersion,
           .publisher = state.Publisher,
           .desktopShortcut = choices.desktopShortcut,
-          .programGroup = choices.programGroup};
+          .programGroup = choices.programGroup,
+          .programGroupPlace = choices.programGroupPlace};
 }
 
 }  // namespace kelvora::wizard

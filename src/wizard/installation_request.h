@@ -13,6 +13,7 @@ struct InstallationChoices {
   lib::Language language = lib::Language::kEnglish;
   bool desktopShortcut = true;
   bool programGroup = true;
+  install::ProgramGroupPlace programGroupPlace = install::ProgramGroupPlace::kUserPrograms;
 };
 
 // What the installation is asked to do: the choices and what start-up read from Setup.ini.

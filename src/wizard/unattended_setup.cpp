@@ -100,12 +100,27 @@ std::optional<lib::SetupOutcome> UnattendedSetup::ApplyWizardRules(
   return std::nullopt;
 }
 
+// A device-management service runs setup as the local system account, whose own start menu
+// nobody sees: its program group goes to the all-users start menu, where Config.INI's Start
+// value points.
+install::ProgramGroupPlace UnattendedSetup::ProgramGroupPlace() const {
+  if (!choices_.programGroup) return install::ProgramGroupPlace::kUserPrograms;
+  if (s_.security.IsLocalSystem()) {
+    log_.Write(
+        "Program group: the local system account runs setup; the group goes to the "
+        "all-users start menu");
+    return install::ProgramGroupPlace::kCommonPrograms;
+  }
+  return install::ProgramGroupPlace::kUserPrograms;
+}
+
 lib::SetupOutcome UnattendedSetup::Install(const std::u16string& installDir) {
   const install::InstallationRequest request =
       InstallationRequestFor(state_, {.installDir = installDir,
                                       .language = Language(),
                                       .desktopShortcut = choices_.desktopShortcut,
-                                      .programGroup = choices_.programGroup});
+                                      .programGroup = choices_.programGroup,
+                                      .programGroupPlace = ProgramGroupPlace()});
   auto installedFiles = std::make_unique<install::InstalledFiles>(s_.collation);
   std::unique_ptr<install::InstallationView> view;
   if (choices_.showProgress) {

@@ -34,6 +34,7 @@ class UnattendedSetup {
   std::optional<lib::SetupOutcome> ApplyWizardRules(const std::u16string& installDir);
   std::u16string InstallDir() const;
   lib::Language Language() const;
+  install::ProgramGroupPlace ProgramGroupPlace() const;
   lib::SetupOutcome Install(const std::u16string& installDir);
 
   WizardServices& s_;

@@ -14,7 +14,8 @@
 //   - a screen too small for the wizard: an unattended run needs none and installs;
 //   - a bad switch in an interactive run: a box that names it, nothing written;
 //   - the uninstall entry's quiet command run as it stands: the product gone, no question, 0;
-//     and UnInst.exe /VERYSILENT with a file of the product in use: no window, 3010.
+//     UnInst.exe /VERYSILENT with a file of the product in use: no window, 3010; and with an
+//     uninstall entry the system refuses to delete: 1603, the entry left.
 //
 // Every test is one scenario on a Wine prefix of its own (run_on_fresh_prefixes.sh). The
 // expectations come from the sample (its Setup.ini, the archives' listing, its sources) and from
@@ -67,6 +68,8 @@ constexpr DWORD kAlreadyInstalled = 1638;
 // UnInst.exe: removed, or removed with something left for the restart.
 constexpr DWORD kRemoved = 0;
 constexpr DWORD kRemovedAfterRestart = 3010;
+// UnInst.exe: something of the product could be neither removed nor marked for the restart.
+constexpr DWORD kRemovalIncomplete = 1603;
 
 // A whole installation under Wine takes seconds; only a hung program reaches these.
 constexpr Duration kInstallDeadline{180'000};
@@ -1043,6 +1046,49 @@ TEST_F(QuietRemoval, VerySilentUninstallerShowsNothingAndEndsWith3010ForAFileInU
       installDir, kRemovedAfterRestart);
   EXPECT_TRUE(shown.empty()) << "windows shown:" << Described(shown);
   EXPECT_TRUE(ReadRunLog(log)) << "no log at " << Utf8(log);
+}
+
+// UnInst.exe /VERYSILENT when its uninstall entry cannot be deleted: another program wrote a key
+// below it, and the system refuses to delete a key that has keys of its own. A deployment tool
+// must not record the product as removed: exit code 1603. The product's files and links go
+// (its own file and folder at the restart, as always); the entry stays, with the key below it.
+TEST_F(QuietRemoval, VerySilentUninstallerEndsWith1603WhenItsEntryCannotBeDeleted) {
+  const std::wstring installDir = ProposedInstallDir();
+  ASSERT_EQ(
+      RunSetup(L"/VERYSILENT /SUPPRESSMSGBOXES /LOG=\"" + LogFile(L"install.log") + L"\"").exitCode,
+      std::optional<DWORD>(kInstalled));
+  const std::wstring below = SampleUninstallKey() + L"\\Written by another program";
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, below.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+
+  const std::wstring log = LogFile(L"uninstall.log");
+  CommandRun& uninstaller = runs_.emplace_back(
+      L"\"" + installDir + kUninstaller + L"\" /VERYSILENT /SUPPRESSMSGBOXES /LOG=\"" + log + L"\"",
+      std::wstring());
+  WindowWatch windows;
+  EXPECT_TRUE(FollowToEnd(
+      {&uninstaller}, [&] { windows.Look(uninstaller.Id(), L"UnInst.exe"); }, kInstallDeadline))
+      << "UnInst.exe was still running at the deadline" << Described(windows.Seen());
+  EXPECT_EQ(uninstaller.ExitCode(), std::optional<DWORD>(kRemovalIncomplete));
+  EXPECT_TRUE(windows.Seen().empty()) << "windows shown:" << Described(windows.Seen());
+
+  EXPECT_TRUE(MachineKeyExists(SampleUninstallKey())) << "the uninstall entry is gone";
+  EXPECT_TRUE(MachineKeyExists(below));
+  EXPECT_FALSE(Exists(DesktopLink())) << "the desktop link";
+  EXPECT_FALSE(Exists(MakerFolder())) << "the program group";
+  EXPECT_FALSE(MachineString(MakerKey(), SampleProductNames().appName)) << "the maker value";
+  const std::vector<std::wstring> pending = PendingDeletions();
+  for (const std::wstring& file : ContentsOf(installDir).files) {
+    EXPECT_TRUE(SameText(installDir + file, installDir + kUninstaller))
+        << Utf8(file) << " is left besides the uninstaller itself";
+  }
+  EXPECT_TRUE(std::any_of(pending.begin(), pending.end(), [&](const std::wstring& path) {
+    return SameText(path, installDir + kUninstaller);
+  })) << "the uninstaller's own file does not wait for the restart";
+  RegDeleteTreeW(HKEY_LOCAL_MACHINE, SampleUninstallKey().c_str());
 }
 
 // --- Where Wine needs a screen or a drive of their own ------------------------------------------

@@ -61,6 +61,17 @@ TEST_F(HandOverTest, TheRequestCarriesTheFolderTheSettingsAndTheTwoBoxes) {
   }
 }
 
+// Someone at the screen sees the group in his own start menu, whoever he runs as.
+TEST_F(HandOverTest, AnInteractiveRunAsTheLocalSystemAccountKeepsTheUsersStartMenu) {
+  security.localSystem = true;
+  files.directories.insert(u"D:\\");
+  fakes::FakeForm& view = Open();
+  Type(view, u"D:\\Apps\\");
+  form->OnClick(kNextBtn);
+  ASSERT_EQ(installation.runs, 1);
+  EXPECT_EQ(installation.request->programGroupPlace, install::ProgramGroupPlace::kUserPrograms);
+}
+
 TEST_F(HandOverTest, TheInstallationFillsAndReleasesTheWindowsOwnList) {
   installation.work = [](InstallationView& /*view*/, std::unique_ptr<InstalledFiles>& list) {
     list->Add(u"\\D:\\Apps\\");

@@ -187,6 +187,30 @@ TEST_F(ShortcutsTest, FoldersThatCannotBeMadeStopNothing) {
   EXPECT_EQ(installed.Entries(), Listed(all));
 }
 
+// A run as the local system account asks for the group in the all-users start menu: the group,
+// its links and its list entries are all there, and the user's own programs folder is left
+// alone.
+TEST_F(ShortcutsTest, TheGroupGoesToTheAllUsersStartMenuWhenAskedFor) {
+  const std::u16string common = u"C:\\ProgramData\\Start Menu\\Programs";
+  shell.specialFolders[csidl::kCommonPrograms] = common;
+  AddFolder(common);
+  request.desktopShortcut = false;
+  request.programGroupPlace = ProgramGroupPlace::kCommonPrograms;
+  CreateThem();
+
+  const std::u16string group = common + u"\\Marvestel\\Kelvora Dictionary";
+  std::vector<SavedLink> links(std::begin(kGroupLinks), std::end(kGroupLinks));
+  for (SavedLink& link : links) link.file.replace(0, kGroup.size(), group);
+  EXPECT_EQ(Saved(), links);
+  EXPECT_TRUE(HasFolder(group));
+  EXPECT_FALSE(HasFolder(kMaker));
+  Entries entries;
+  for (std::u16string entry : kGroupEntries) {
+    entries.push_back(entry.replace(1, kMaker.size(), common + u"\\Marvestel"));
+  }
+  EXPECT_EQ(installed.Entries(), Listed(entries));
+}
+
 TEST_F(ShortcutsTest, AShellWithoutLinkObjectsRaisesItsError) {
   shell.failCreateLink = true;
   EXPECT_THROW(CreateThem(), platform::OsError);

@@ -74,6 +74,32 @@ TEST(UnattendedSetup, TheCommandLinesChoicesReachTheRequest) {
   EXPECT_TRUE(t.files.DirectoryExists(u"D:\\Apps\\Dictionary"));
 }
 
+// A device-management service runs setup as the local system account: its own start menu is
+// seen by nobody, so the group goes to the all-users one. Any other account keeps its own.
+TEST(UnattendedSetup, TheLocalSystemAccountsGroupGoesToTheAllUsersStartMenu) {
+  const struct {
+    const char* name;
+    bool localSystem;
+    bool programGroup;
+    install::ProgramGroupPlace place;
+  } cases[] = {
+      {"local system account", true, true, install::ProgramGroupPlace::kCommonPrograms},
+      {"an administrator", false, true, install::ProgramGroupPlace::kUserPrograms},
+      {"local system account, /NOICONS", true, false, install::ProgramGroupPlace::kUserPrograms},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    UnattendedComputer t;
+    t.security.localSystem = c.localSystem;
+    EXPECT_EQ(t.Run({.programGroup = c.programGroup}), SetupOutcome::kInstalled);
+    ASSERT_EQ(t.installation.runs, 1);
+    EXPECT_EQ(t.installation.request->programGroupPlace, c.place);
+    EXPECT_EQ(t.recorded.Holds("Program group: the local system account runs setup; the group "
+                               "goes to the all-users start menu"),
+              c.place == install::ProgramGroupPlace::kCommonPrograms);
+  }
+}
+
 TEST(UnattendedSetup, EachRuleOfThePagesThatStopsTheWizardEndsTheRun) {
   const struct {
     const char* name;

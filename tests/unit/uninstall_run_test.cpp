@@ -126,6 +126,7 @@ struct InstalledComputer {
                            .boxes = boxes,
                            .sharedMemory = sharedMemory,
                            .shell = shell,
+                           .security = security,
                            .view = view});
   }
 
@@ -142,11 +143,17 @@ struct InstalledComputer {
                                   .boxes = boxes,
                                   .sharedMemory = sharedMemory,
                                   .shell = shell,
+                                  .security = security,
                                   .view = view},
                                  logFiles, clock);
   }
   bool Logged(std::u16string_view line) const {
     return std::find(logFiles.lines.begin(), logFiles.lines.end(), line) != logFiles.lines.end();
+  }
+  bool LoggedWith(std::u16string_view part) const {
+    return std::any_of(
+        logFiles.lines.begin(), logFiles.lines.end(),
+        [&](const std::u16string& line) { return line.find(part) != std::u16string::npos; });
   }
   bool LoggedStart(std::u16string_view start) const {
     return std::any_of(logFiles.lines.begin(), logFiles.lines.end(),
@@ -184,6 +191,7 @@ struct InstalledComputer {
   fakes::SharedMemoryWorld world;
   fakes::FakeSharedMemoryNames sharedMemory{world};
   fakes::FakeShell shell;
+  fakes::FakeSecurity security;
   FakeRemovalView view;
   FakeLogFiles logFiles;
   StoppedClock clock;
@@ -223,6 +231,28 @@ TEST_F(UninstallRunTest, RemovesWhatSetupRecordedAndNothingElse) {
   EXPECT_TRUE(Contains(LastText(), u"Kelvora Dictionary was removed: 4 file(s) and 4 folder(s)."));
   EXPECT_TRUE(Contains(LastText(), u"shared with other programs"));
   EXPECT_FALSE(Contains(LastText(), u"Restart"));
+}
+
+// Setup run by a device-management service as the local system account put the group into the
+// all-users start menu; any account that removes the product later removes it from there.
+TEST_F(UninstallRunTest, RemovesAGroupInTheAllUsersStartMenu) {
+  const std::u16string common = u"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs";
+  const std::u16string group = common + u"\\Marvestel\\Kelvora Dictionary";
+  shell.specialFolders[csidl::kCommonPrograms] = common;
+  for (const std::u16string& folder : {common, common + u"\\Marvestel", group}) {
+    files.directories.insert(lib::AsciiUpper(folder + u"\\"));
+  }
+  files.Add(group + u"\\Kelvora Dictionary.lnk");
+  listed.Add(u"\\" + common + u"\\Marvestel");
+  listed.Add(u"\\" + group);
+  listed.Add(u"/" + group + u"\\Kelvora Dictionary.lnk");
+
+  EXPECT_EQ(Uninstall(), kExitRemoved);
+  EXPECT_FALSE(Exists(group + u"\\Kelvora Dictionary.lnk"));
+  EXPECT_FALSE(FolderExists(group));
+  EXPECT_FALSE(FolderExists(common + u"\\Marvestel"));
+  EXPECT_TRUE(FolderExists(common));
+  EXPECT_FALSE(Contains(LastText(), u"Skipped"));
 }
 
 TEST_F(UninstallRunTest, MakerKeyStaysForAnotherProduct) {
@@ -342,6 +372,8 @@ TEST_F(UninstallRunTest, SpeaksTheProductsLanguage) {
 // UnInst.exe started by a deployment tool: the uninstall entry's quiet command, with a log.
 const std::u16string kLogSwitch = u" /LOG=C:\\logs\\uninstall.log";
 const std::u16string kBoxLine = u"Message box \"Kelvora Dictionary Uninstall\": ";
+const std::u16string kInUseReason =
+    u" (The process cannot access the file because it is being used by another process.)";
 constexpr std::u16string_view kQuestionSkipped =
     u"Question skipped: an unattended run removes Kelvora Dictionary without asking";
 
@@ -392,13 +424,14 @@ TEST(UnattendedUninstall, LogTellsEachStep) {
       u"Run: very silent, nothing shown",
       u"Installation folder: " + kInstallDir,
       u"Language: English (Config.INI [UI] Lang=E)",
+      u"Test, administrator rights: present",
       u"Test, another uninstaller runs: no",
       u"Test, FList.txt: readable; entries: 12, damaged lines: 0",
       u"Test, a program of the product runs: no",
       u"Uninstall entry of this program: " + lm + kEntry,
       std::u16string(kQuestionSkipped),
       u"Entries in the system folder kept, shared with other programs: 1",
-      inUse + kInstallDir + u"Help\\Help.htm",
+      inUse + kInstallDir + u"Help\\Help.htm" + kInUseReason,
       u"Removed file: " + kInstallDir + u"Kelvora.exe",
       u"Already gone: C:\\users\\kim\\Desktop\\Kelvora Dictionary.lnk",
       u"Removed folder: " + kGroup,
@@ -458,6 +491,154 @@ TEST(UnattendedUninstall, RestartNeededOnlyForFilesOfTheProduct) {
               c.onlyOwnFileWaits);
     // An interactive run still asks, and shows its last message.
     EXPECT_EQ(t.boxes.shown.size(), c.switches.empty() ? 2U : 0U);
+  }
+}
+
+// The exit code of an unattended run says whether the product is gone: 0 when nothing of it is
+// left (a folder that holds the user's own files stays, as it should), 3010 when what is left
+// waits for the restart, 1603 when something could be neither removed nor marked, with each
+// such entry and the system's reason in the summary and the log. An interactive run has told
+// the user in its last message and ends with 0.
+TEST(UnattendedUninstall, TheExitCodeSaysWhatIsLeft) {
+  const std::u16string help = kInstallDir + u"Help\\Help.htm";
+  const std::u16string helpFolder = kInstallDir + u"Help";
+  const std::u16string program = kInstallDir + u"Kelvora.exe";
+  const std::u16string inUse =
+      u"The process cannot access the file because it is being used by another process.";
+  struct Case {
+    const char* name;
+    std::function<void(InstalledComputer&)> arrange;
+    std::u16string switches;
+    int exitCode;
+    std::vector<std::u16string> logged;  // lines, or parts of the summary's line
+    std::vector<std::u16string> remain;  // files still there afterwards
+  };
+  const Case cases[] = {
+      {"nothing left", [](InstalledComputer&) {}, u"/VERYSILENT", kExitRemoved, {}, {}},
+      {"the user's own file keeps its folder",
+       [](InstalledComputer& t) { t.files.Add(kInstallDir + u"Help\\notes.txt"); },
+       u"/SILENT",
+       kExitRemoved,
+       {u"Left, holds files setup did not install: " + helpFolder},
+       {}},
+      {"a file in use, marked for the restart",
+       [&](InstalledComputer& t) { t.files.held.insert(lib::AsciiUpper(help)); },
+       u"/VERYSILENT",
+       kExitRestartNeeded,
+       {u"In use, marked for deletion at the restart: " + help + u" (" + inUse + u")"},
+       {help}},
+      {"an empty folder in use, marked for the restart",
+       [&](InstalledComputer& t) { t.files.held.insert(lib::AsciiUpper(helpFolder + u"\\")); },
+       u"/VERYSILENT",
+       kExitRestartNeeded,
+       {u"In use, marked for deletion at the restart: " + helpFolder + u" (" + inUse + u")"},
+       {}},
+      {"a file that can be neither deleted nor marked",
+       [&](InstalledComputer& t) {
+         t.files.held.insert(lib::AsciiUpper(program));
+         t.files.unmarkable.insert(lib::AsciiUpper(program));
+       },
+       u"/VERYSILENT",
+       kExitIncomplete,
+       {u"Could not be removed: " + program + u" (" + inUse +
+            u"); nor marked for deletion at the restart (Access is denied.)",
+        u"Kelvora Dictionary was not removed completely: 3 file(s) and 3 folder(s) were removed.",
+        u"Could not be removed: | " + program + u" (" + inUse + u")"},
+       {program}},
+      {"a folder in use that cannot be marked",
+       [&](InstalledComputer& t) {
+         t.files.held.insert(lib::AsciiUpper(helpFolder + u"\\"));
+         t.files.unmarkable.insert(lib::AsciiUpper(helpFolder));
+       },
+       u"/SILENT",
+       kExitIncomplete,
+       {u"Could not be removed: " + helpFolder + u" (" + inUse +
+        u"); nor marked for deletion at the restart (Access is denied.)"},
+       {}},
+      // Another program wrote a key below the entry: the system refuses to delete the entry.
+      {"an uninstall entry that cannot be deleted",
+       [](InstalledComputer& t) { t.registry.keys[kEntry + u"\\Extra"] = {}; },
+       u"/VERYSILENT",
+       kExitIncomplete,
+       {u"Could not remove registry entry: HKEY_LOCAL_MACHINE\\" + kEntry + u" (Access is denied.)",
+        u"Registry entries that could not be removed: | " + kEntry + u" (Access is denied.)"},
+       {}},
+      {"a restart mark and a failure: the failure wins",
+       [&](InstalledComputer& t) {
+         t.files.held.insert(lib::AsciiUpper(help));
+         t.registry.failingValues.insert(u"Kelvora Dictionary");
+       },
+       u"/VERYSILENT",
+       kExitIncomplete,
+       {u"Could not remove registry entry: HKEY_LOCAL_MACHINE\\" + kMaker +
+        u" Kelvora Dictionary (Access is denied.)"},
+       {help}},
+      {"interactive, a file that can be neither deleted nor marked",
+       [&](InstalledComputer& t) {
+         t.files.held.insert(lib::AsciiUpper(program));
+         t.files.unmarkable.insert(lib::AsciiUpper(program));
+       },
+       u"",
+       kExitRemoved,
+       {u"Could not be removed: | " + program + u" (" + inUse + u")"},
+       {program}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InstalledComputer t;
+    t.files.held.insert(lib::AsciiUpper(kSelf));  // as it always is: the program runs
+    c.arrange(t);
+    EXPECT_EQ(t.Command(c.switches + kLogSwitch), c.exitCode);
+    EXPECT_TRUE(t.logFiles.lines.back().starts_with(
+        u"Exit code " + platform::Utf8ToUtf16(std::to_string(c.exitCode)) + u": "));
+    for (const std::u16string& line : c.logged) {
+      EXPECT_TRUE(t.LoggedWith(line)) << platform::Utf16ToUtf8(line);
+    }
+
+    for (const std::u16string& file : c.remain) {
+      EXPECT_TRUE(t.Exists(file)) << platform::Utf16ToUtf8(file);
+    }
+    EXPECT_EQ(t.registry.keys.contains(kEntry), t.registry.keys.contains(kEntry + u"\\Extra"));
+  }
+}
+
+// Only an administrator may remove what setup wrote: a limited account, or an administrator
+// whose uninstaller runs without elevation, is refused with 740 in every mode before anything
+// is touched; someone at the screen is told why, in the product's language.
+TEST(UnattendedUninstall, ALimitedAccountIsRefusedBeforeAnythingIsTouched) {
+  struct Case {
+    std::u16string switches;
+    std::u16string lang;
+    std::u16string message;  // how the box begins
+    bool boxShown;
+  };
+  const Case cases[] = {
+      {u"", u"E", u"Kelvora Dictionary can be removed only under an administrator account.", true},
+      {u"", u"P", u"حذف فرهنگ کلورا تنها با حساب مدیر ممکن است.", true},
+      {u"/SILENT", u"E", u"Kelvora Dictionary can be removed only under an administrator account.",
+       false},
+      {u"/VERYSILENT", u"P", u"حذف فرهنگ کلورا تنها با حساب مدیر ممکن است.", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(c.switches + u" Lang=" + c.lang));
+    InstalledComputer t;
+    t.security.administrator = false;
+    t.ini.Set(u"UI", u"Lang", c.lang);
+    EXPECT_EQ(t.Command(c.switches + kLogSwitch), kExitElevationRequired);
+    ASSERT_EQ(t.boxes.shown.size(), c.boxShown ? 1U : 0U);
+    if (c.boxShown) {
+      EXPECT_TRUE(t.boxes.shown[0].text.starts_with(c.message));
+      EXPECT_EQ(t.boxes.shown[0].flags & 0xF0U, platform::mb::kIconError);
+      EXPECT_EQ(t.boxes.shown[0].languageId,
+                c.lang == u"P" ? lib::kPersianLanguageId : lib::kEnglishLanguageId);
+    }
+    EXPECT_TRUE(t.Logged(u"Test, administrator rights: missing, nothing is removed"));
+    EXPECT_TRUE(t.LoggedStart(kBoxLine.substr(0, 13)));
+    EXPECT_EQ(t.logFiles.lines.back(),
+              u"Exit code 740: administrator rights are missing (a limited account, or no "
+              u"elevation); nothing was changed");
+    t.ExpectUntouched();
+    EXPECT_FALSE(t.world.blocks.contains(kUninstallerInstanceName));  // not even that record
   }
 }
 

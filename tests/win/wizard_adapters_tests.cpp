@@ -30,6 +30,12 @@ TEST(Win32Security, ThePrefixUserIsAnAdministrator) {
   EXPECT_TRUE(Win32Security().IsAdministrator());
 }
 
+TEST(Win32Security, ThePrefixUserIsNotTheLocalSystemAccount) {
+  // Wine runs every process as the prefix's own user, never as S-1-5-18; the answer for the
+  // local system account itself is shown with fakes, at unit level.
+  EXPECT_FALSE(Win32Security().IsLocalSystem());
+}
+
 TEST(Win32DiskSpace, FreeBytesOfARootTheCurrentDriveAndAMissingDrive) {
   const Win32DiskSpace disks;
   ULARGE_INTEGER expected = {};
@@ -263,6 +269,49 @@ TEST(Win32FileSystem, FoldersAndTheCurrentFolder) {
   EXPECT_TRUE(files.ChangeCurrentDirectory(U16(folder.Path())));
   EXPECT_FALSE(files.ChangeCurrentDirectory(U16(folder / L"missing")));
   SetCurrentDirectoryW(before);
+}
+
+// The uninstaller tells a folder that holds something from one it may not remove, and names
+// the system's reason for what it leaves: the adapters keep the code and text of their last
+// failure.
+TEST(Win32FileSystem, KeepsTheReasonOfItsLastFailure) {
+  test_support::TempFolder folder;
+  CreateDirectoryW((folder / L"full").c_str(), nullptr);
+  test_support::WriteBytes(folder / L"full\\file.txt", "x");
+  test_support::WriteBytes(folder / L"held.txt", "x");
+  Win32FileSystem files;
+
+  EXPECT_FALSE(files.RemoveFolder(U16(folder / L"full")));
+  EXPECT_EQ(files.LastFailure().code, error_codes::kDirNotEmpty);
+  EXPECT_FALSE(files.LastFailure().text.empty());
+
+  // Held open without FILE_SHARE_DELETE, as a running program holds its files.
+  const HANDLE held = CreateFileW((folder / L"held.txt").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(files.RemoveFile(U16(folder / L"held.txt")));
+  EXPECT_EQ(files.LastFailure().code, static_cast<std::uint32_t>(ERROR_SHARING_VIOLATION));
+  CloseHandle(held);
+  // A success leaves the last failure as it was.
+  EXPECT_TRUE(files.RemoveFile(U16(folder / L"held.txt")));
+  EXPECT_EQ(files.LastFailure().code, static_cast<std::uint32_t>(ERROR_SHARING_VIOLATION));
+}
+
+// The system refuses to delete a key that has subkeys of its own, and says why.
+TEST(Win32Registry, ADeletionRefusedKeepsTheSystemsReason) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\KelvoraSetupTests\\Entry\\Below", 0,
+                            nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+  Win32Registry registry;
+  const auto parent = registry.OpenLocalMachineKey(u"Software\\KelvoraSetupTests");
+  ASSERT_NE(parent, nullptr);
+  EXPECT_FALSE(parent->DeleteSubkey(u"Entry"));
+  EXPECT_EQ(parent->LastFailure().code, static_cast<std::uint32_t>(ERROR_ACCESS_DENIED));
+  EXPECT_FALSE(parent->LastFailure().text.empty());
+  EXPECT_TRUE(parent->DeleteSubkey(u"Absent"));  // gone already: nothing refused
+  RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"Software\\KelvoraSetupTests");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "platform/win32/last_error.h"
 #include "platform/win32/wide_text.h"
 
 namespace kelvora::platform::win32 {
@@ -35,29 +36,38 @@ bool Win32FileSystem::ChangeCurrentDirectory(const std::u16string& path) {
 }
 
 bool Win32FileSystem::RemoveFolder(const std::u16string& path) {
-  return RemoveDirectoryW(Wide(path).c_str()) != FALSE;
+  return Kept(RemoveDirectoryW(Wide(path).c_str()) != FALSE);
 }
 
 bool Win32FileSystem::CreateFolder(const std::u16string& path) {
-  return CreateDirectoryW(Wide(path).c_str(), nullptr) != FALSE;
+  return Kept(CreateDirectoryW(Wide(path).c_str(), nullptr) != FALSE);
 }
 
 bool Win32FileSystem::SetAttributes(const std::u16string& path, std::uint32_t attributes) {
-  return SetFileAttributesW(Wide(path).c_str(), attributes) != FALSE;
+  return Kept(SetFileAttributesW(Wide(path).c_str(), attributes) != FALSE);
 }
 
 bool Win32FileSystem::RemoveFile(const std::u16string& path) {
-  return DeleteFileW(Wide(path).c_str()) != FALSE;
+  return Kept(DeleteFileW(Wide(path).c_str()) != FALSE);
 }
 
 bool Win32FileSystem::CopyReplacing(const std::u16string& source, const std::u16string& target) {
   const BOOL failIfExists = FALSE;
-  return CopyFileW(Wide(source).c_str(), Wide(target).c_str(), failIfExists) != FALSE;
+  return Kept(CopyFileW(Wide(source).c_str(), Wide(target).c_str(), failIfExists) != FALSE);
 }
 
 // Needs administrator rights: the system keeps the request in the registry until it restarts.
 bool Win32FileSystem::DeleteAtRestart(const std::u16string& path) {
-  return MoveFileExW(Wide(path).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != FALSE;
+  return Kept(MoveFileExW(Wide(path).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != FALSE);
+}
+
+SystemFailure Win32FileSystem::LastFailure() const {
+  return {.code = lastError_, .text = SystemErrorText(lastError_)};
+}
+
+bool Win32FileSystem::Kept(bool done) {
+  if (!done) lastError_ = GetLastError();
+  return done;
 }
 
 }  // namespace kelvora::platform::win32

@@ -16,6 +16,13 @@ class Win32FileSystem final : public FileSystem {
   bool RemoveFile(const std::u16string& path) override;
   bool CopyReplacing(const std::u16string& source, const std::u16string& target) override;
   bool DeleteAtRestart(const std::u16string& path) override;
+  SystemFailure LastFailure() const override;
+
+ private:
+  // Keeps the thread's last error when `done` is false; answers `done`.
+  bool Kept(bool done);
+
+  std::uint32_t lastError_ = 0;
 };
 
 }  // namespace kelvora::platform::win32

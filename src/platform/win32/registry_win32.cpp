@@ -92,19 +92,31 @@ class Key final : public RegistryKey {
   bool DeleteValue(const std::u16string& name) override {
     const LONG result = RegDeleteValueW(key_.Get(), Wide(name).c_str());
     if (result == ERROR_SUCCESS) changed_ = true;
-    return result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND;
+    return Gone(result);
   }
 
   // RegDeleteKeyW refuses a key with subkeys, which is what keeps another product's keys.
   bool DeleteSubkey(const std::u16string& name) override {
     const LONG result = RegDeleteKeyW(key_.Get(), Wide(name).c_str());
     if (result == ERROR_SUCCESS) changed_ = true;
-    return result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND;
+    return Gone(result);
+  }
+
+  SystemFailure LastFailure() const override {
+    return {.code = lastError_, .text = SystemErrorText(lastError_)};
   }
 
  private:
+  // Whether a deletion leaves its value or key gone; keeps the reason when it does not.
+  bool Gone(LONG result) {
+    if (result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND) return true;
+    lastError_ = static_cast<std::uint32_t>(result);
+    return false;
+  }
+
   UniqueRegistryKey key_;
   bool changed_;
+  std::uint32_t lastError_ = 0;
 };
 
 // Opens `path` below `parent`, creating every missing key on the way; raises OsError when it

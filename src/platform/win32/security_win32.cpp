@@ -23,18 +23,25 @@ UniqueHandle OpenCallerToken() {
   return UniqueHandle();
 }
 
+// The token's information of one class, in a buffer aligned for the pointers it holds; empty
+// when it cannot be read.
+std::vector<ULONG_PTR> TokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS kind) {
+  DWORD size = 0;
+  GetTokenInformation(token, kind, nullptr, 0, &size);
+  if (size == 0) return {};
+  std::vector<ULONG_PTR> buffer((size + sizeof(ULONG_PTR) - 1) / sizeof(ULONG_PTR));
+  if (!GetTokenInformation(token, kind, buffer.data(), size, &size)) return {};
+  return buffer;
+}
+
 }  // namespace
 
 bool Win32Security::IsAdministrator() const {
   const UniqueHandle token = OpenCallerToken();
   if (!token) return false;
 
-  DWORD size = 0;
-  GetTokenInformation(token.Get(), TokenGroups, nullptr, 0, &size);
-  if (size == 0) return false;
-  // TOKEN_GROUPS holds pointers: keep the buffer aligned for them.
-  std::vector<ULONG_PTR> buffer((size + sizeof(ULONG_PTR) - 1) / sizeof(ULONG_PTR));
-  if (!GetTokenInformation(token.Get(), TokenGroups, buffer.data(), size, &size)) return false;
+  const std::vector<ULONG_PTR> buffer = TokenInformation(token.Get(), TokenGroups);
+  if (buffer.empty()) return false;
   const auto* groups = reinterpret_cast<const TOKEN_GROUPS*>(buffer.data());
 
   SID_IDENTIFIER_AUTHORITY ntAuthority = SECURITY_NT_AUTHORITY;
@@ -53,6 +60,15 @@ bool Win32Security::IsAdministrator() const {
     }
   }
   return false;
+}
+
+bool Win32Security::IsLocalSystem() const {
+  const UniqueHandle token = OpenCallerToken();
+  if (!token) return false;
+  const std::vector<ULONG_PTR> buffer = TokenInformation(token.Get(), TokenUser);
+  if (buffer.empty()) return false;
+  const auto* user = reinterpret_cast<const TOKEN_USER*>(buffer.data());
+  return IsWellKnownSid(user->User.Sid, WinLocalSystemSid) != FALSE;
 }
 
 }  // namespace kelvora::platform::win32

@@ -136,6 +136,8 @@ class FakeGuiApplication : public platform::Application {
   bool terminated = false;
 };
 
+inline const platform::SystemFailure kAccessDenied = {5, u"Access is denied."};
+
 // Registry keys under HKEY_LOCAL_MACHINE as path -> (value name -> string), their number values
 // apart as path -> (value name -> number). Every step is noted in `calls`: "open <path>"
 // (without creating), "create <path>", "write <path>|<name>" (a string or a number), "flush
@@ -223,7 +225,7 @@ class FakeRegistry : public platform::Registry {
     }
     bool DeleteValue(const std::u16string& name) override {
       owner_.calls.push_back(u"delete " + path_ + u"|" + name);
-      if (owner_.failingValues.contains(name)) return false;
+      if (owner_.failingValues.contains(name)) return Refused(kAccessDenied);
       const bool erased = owner_.keys[path_].erase(name) + owner_.dwords[path_].erase(name) == 1;
       changed_ = erased || changed_;
       return true;
@@ -232,25 +234,38 @@ class FakeRegistry : public platform::Registry {
     bool DeleteSubkey(const std::u16string& name) override {
       const std::u16string path = path_ + u"\\" + name;
       owner_.calls.push_back(u"delete key " + path);
-      if (owner_.denied.contains(path)) return false;
+      if (owner_.denied.contains(path)) return Refused(kAccessDenied);
       const auto below = owner_.keys.lower_bound(path + u"\\");
-      if (below != owner_.keys.end() && below->first.starts_with(path + u"\\")) return false;
+      // The system refuses a key with subkeys as it refuses access.
+      if (below != owner_.keys.end() && below->first.starts_with(path + u"\\")) {
+        return Refused(kAccessDenied);
+      }
       owner_.dwords.erase(path);
       changed_ = owner_.keys.erase(path) == 1 || changed_;
       return true;
     }
 
+    platform::SystemFailure LastFailure() const override { return lastFailure_; }
+
    private:
+    bool Refused(const platform::SystemFailure& failure) {
+      lastFailure_ = failure;
+      return false;
+    }
+
     FakeRegistry& owner_;
     std::u16string path_;
     bool changed_;
+    platform::SystemFailure lastFailure_;
   };
 };
 
 class FakeSecurity : public platform::Security {
  public:
   bool administrator = true;
+  bool localSystem = false;
   bool IsAdministrator() const override { return administrator; }
+  bool IsLocalSystem() const override { return localSystem; }
 };
 
 class FakeDiskSpace : public platform::DiskSpace {

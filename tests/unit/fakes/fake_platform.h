@@ -97,7 +97,12 @@ class FakeFileSystem : public platform::FileSystem {
   bool RemoveFolder(const std::u16string& path) override {
     folderCalls.push_back("remove " + Narrow(path));
     const std::u16string folder = lib::AsciiUpper(lib::IncludeTrailingBackslash(path));
-    if (!directories.contains(folder) || HoldsAnything(folder)) return false;
+    if (!directories.contains(folder))
+      return Refused({2, u"The system cannot find the file specified."});
+    if (HoldsAnything(folder)) {
+      return Refused({platform::error_codes::kDirNotEmpty, u"The directory is not empty."});
+    }
+    if (held.contains(folder)) return Refused(kInUse);
     directories.erase(folder);
     return true;
   }
@@ -107,43 +112,56 @@ class FakeFileSystem : public platform::FileSystem {
     const std::u16string parent = lib::ExtractFilePath(folder.substr(0, folder.size() - 1));
     if (directories.contains(folder) || files.contains(folder.substr(0, folder.size() - 1)) ||
         uncreatable.contains(folder) || !directories.contains(parent)) {
-      return false;
+      return Refused({5, u"Access is denied."});
     }
     directories.insert(folder);
     return true;
   }
-  // Files that a running program holds open: they cannot be deleted.
+  // Files (and folders, with their trailing backslash) that a running program holds open: they
+  // cannot be deleted.
   std::set<std::u16string> held;
+  // Upper-cased paths the system refuses to mark for deletion at the restart.
+  std::set<std::u16string> unmarkable;
   std::map<std::u16string, std::uint32_t> attributes;  // by upper-cased path
   std::vector<std::u16string> deletedAtRestart;
   bool SetAttributes(const std::u16string& path, std::uint32_t value) override {
     journal_.push_back("attributes " + Narrow(lib::ExtractFileName(path)) + " " +
                        std::to_string(value));
-    if (!files.contains(lib::AsciiUpper(path))) return false;
+    if (!files.contains(lib::AsciiUpper(path))) {
+      return Refused({2, u"The system cannot find the file specified."});
+    }
     attributes[lib::AsciiUpper(path)] = value;
     return true;
   }
   bool RemoveFile(const std::u16string& path) override {
     journal_.push_back("delete " + Narrow(lib::ExtractFileName(path)));
     const std::u16string key = lib::AsciiUpper(path);
-    if (held.contains(key) || (attributes[key] & 1U) != 0) return false;
+    if (held.contains(key)) return Refused(kInUse);
+    if ((attributes[key] & 1U) != 0) return Refused({5, u"Access is denied."});
     sizes.erase(key);
-    return files.erase(key) == 1;
+    if (files.erase(key) == 0) return Refused({2, u"The system cannot find the file specified."});
+    return true;
   }
   // Upper-cased targets that cannot be written (a full disk, say).
   std::set<std::u16string> unwritable;
   bool CopyReplacing(const std::u16string& source, const std::u16string& target) override {
     journal_.push_back("copy " + Narrow(lib::ExtractFileName(source)));
-    if (!files.contains(lib::AsciiUpper(source))) return false;
-    if (unwritable.contains(lib::AsciiUpper(target))) return false;
+    if (!files.contains(lib::AsciiUpper(source))) {
+      return Refused({2, u"The system cannot find the file specified."});
+    }
+    if (unwritable.contains(lib::AsciiUpper(target))) {
+      return Refused({112, u"There is not enough space on the disk."});
+    }
     Add(target, FileSize(source).value_or(0));
     return true;
   }
   bool DeleteAtRestart(const std::u16string& path) override {
     journal_.push_back("at restart " + Narrow(lib::ExtractFileName(path)));
+    if (unmarkable.contains(lib::AsciiUpper(path))) return Refused({5, u"Access is denied."});
     deletedAtRestart.push_back(path);
     return true;
   }
+  platform::SystemFailure LastFailure() const override { return lastFailure_; }
   static std::string Narrow(const std::u16string& text) { return {text.begin(), text.end()}; }
 
  private:
@@ -154,7 +172,14 @@ class FakeFileSystem : public platform::FileSystem {
     return std::any_of(files.begin(), files.end(), under) ||
            std::any_of(directories.begin(), directories.end(), under);
   }
+  bool Refused(platform::SystemFailure failure) {
+    lastFailure_ = std::move(failure);
+    return false;
+  }
+  inline static const platform::SystemFailure kInUse = {
+      32, u"The process cannot access the file because it is being used by another process."};
   Journal& journal_;
+  platform::SystemFailure lastFailure_;
 };
 
 class FakeProcessList : public platform::ProcessList {
