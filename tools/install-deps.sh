@@ -3,6 +3,7 @@
 # Idempotent: a second run changes nothing. Run as root (or through sudo).
 set -euo pipefail
 
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
@@ -48,9 +49,11 @@ enable_components() {
   echo "$changed"
 }
 
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
+
 missing=()
 for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  installed "$p" || missing+=("$p")
 done
 
 changed=$(enable_components)
@@ -61,5 +64,22 @@ fi
 if [ ${#missing[@]} -gt 0 ]; then
   echo "installing: ${missing[*]}"
   $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# 32-bit Wine for the 32-bit test level, only where the kernel runs 32-bit programs: on a
+# kernel that cannot, wine32:i386 would leave the `wine` launcher broken (it picks the 32-bit
+# loader), so it stays off and the 32-bit tests skip, naming the same reason.
+if reason=$(bash "$here/can-run-32bit.sh" --kernel); then
+  if ! installed wine32:i386; then
+    if ! dpkg --print-foreign-architectures | grep -qx i386; then
+      $SUDO dpkg --add-architecture i386
+    fi
+    $SUDO apt-get update -qq
+    echo "installing: wine32:i386"
+    $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends wine32:i386
+  fi
+  echo "install-deps: 32-bit Wine present (this kernel runs 32-bit programs)"
+else
+  echo "install-deps: no 32-bit Wine, $reason; the 32-bit test level will skip"
 fi
 echo "install-deps: all packages present"

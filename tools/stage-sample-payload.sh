@@ -14,7 +14,8 @@
 #
 # The two redistributable libraries are Wine's own builds of that width (never kept in the
 # repo); where this Wine has none, a text file marked as a placeholder stands in, and the output
-# says so. With 64-bit Wine alone (as on the build machines) the 32-bit ones are placeholders.
+# says so. The 32-bit ones come with 32-bit Wine (wine32:i386, which tools/install-deps.sh
+# installs where the kernel runs 32-bit code); with 64-bit Wine alone they are placeholders.
 #
 # Environment: KELVORA_WINE_DLLS  folder of Wine's Windows DLLs of that width (found when unset)
 set -euo pipefail
@@ -66,7 +67,7 @@ cp "$programs/Farsi.exe" "$setup_exe" "$stage/loose/"
 wine_dlls=${KELVORA_WINE_DLLS:-}
 if [ -z "$wine_dlls" ]; then
   # Debian's 64-bit Wine keeps a folder of i386 builds too, with no gdiplus or msvcr71 in it;
-  # its 32-bit Wine (which these machines cannot run) keeps them under i386-linux-gnu.
+  # its 32-bit Wine keeps them under i386-linux-gnu.
   for dir in "/usr/lib/x86_64-linux-gnu/wine/$wine_arch" "/usr/lib/i386-linux-gnu/wine/$wine_arch" \
     "/usr/lib64/wine/$wine_arch" "/usr/lib/wine/$wine_arch"; do
     if [ -f "$dir/gdiplus.dll" ]; then

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "build_settings.h"
+#include "requirements_box.h"
 #include "setup_run.h"
 #include "support/files.h"
 
@@ -23,15 +23,6 @@ namespace kelvora::e2e {
 namespace {
 
 using test_support::NoiseBytes;
-
-// A box setup.exe shows on a failed check: the error icon and OK alone.
-MessageBoxInfo ErrorBox(std::wstring caption, std::wstring text, bool rightToLeft = false) {
-  return {.caption = std::move(caption),
-          .text = std::move(text),
-          .buttons = {IDOK},
-          .hasIcon = true,
-          .rightToLeft = rightToLeft};
-}
 
 const MessageBoxInfo kPayloadBox =
     ErrorBox(L"Error",
@@ -50,19 +41,6 @@ const MessageBoxInfo kConfigurationBox = ErrorBox(
     L"\u0628\u0647 \u062E\u0648\u0627\u0646\u062F\u0646 \u0645\u0642\u0627\u062F\u064A\u0631 "
     L"\u0635\u062D\u064A\u062D \u0646\u064A\u0633\u062A.",
     /*rightToLeft=*/true);
-
-// Lines separated by LF CR, unlike the other boxes; the address is the build's setting.
-MessageBoxInfo RequirementsBox() {
-  const std::u16string email(build::kSupportEmail);
-  return ErrorBox(L"Error",
-                  L"The minimum system requirement is not available:\n\r\n\r"
-                  L"OS: Windows 2000 or Windows XP.\n\r"
-                  L"Graphics: Minimum of 800x600 resolution.\n\r"
-                  L"System Components: Tahoma font should be installed.\n\r\n\r"
-                  L"For more information consult with: " +
-                      std::wstring(email.begin(), email.end()) +
-                      L"\n\r\n\rTerminating application...");
-}
 
 std::string IniWith(std::string_view keys) { return "[Setup]\r\n" + std::string(keys); }
 

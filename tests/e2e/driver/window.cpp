@@ -117,7 +117,7 @@ std::optional<Window> Window::Descendant(int id) const {
   // EnumChildWindows visits every depth, parents before their children.
   EnumChildWindows(
       handle_,
-      [](HWND child, LPARAM context) -> BOOL {
+      [](HWND child, LPARAM context) CALLBACK -> BOOL {
         auto& l = *reinterpret_cast<Look*>(context);
         if (GetDlgCtrlID(child) != l.id) return TRUE;
         l.found = child;
