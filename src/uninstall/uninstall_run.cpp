@@ -33,13 +33,7 @@ class UninstallRun {
     installDir_ = lib::IncludeTrailingBackslash(lib::ExtractFilePath(modulePath_));
     Log(u"Installation folder: " + installDir_);
     ReadLanguage();
-    // Only an administrator may change the places setup wrote to; anyone else would remove
-    // part of the product at most. An administrator whose program runs without elevation
-    // counts as anyone else.
-    const bool administrator = s_.security.IsAdministrator();
-    Log(u"Test, administrator rights: " +
-        std::u16string(administrator ? u"present" : u"missing, nothing is removed"));
-    if (!administrator) {
+    if (!HasAdministratorRights()) {
       s_.boxes.Show(LimitedAccountMessage(Owner(), language_));
       return kExitElevationRequired;
     }
@@ -85,6 +79,16 @@ class UninstallRun {
   platform::WindowHandle Owner() const { return s_.view.MessageOwner(); }
 
   void Log(std::u16string_view text) const { s_.log.Write(text); }
+
+  // Only an administrator may change the places setup wrote to; anyone else would remove part
+  // of the product at most. An administrator whose program runs without elevation counts as
+  // anyone else.
+  bool HasAdministratorRights() const {
+    const bool administrator = s_.security.IsAdministrator();
+    Log(u"Test, administrator rights: " +
+        std::u16string(administrator ? u"present" : u"missing, nothing is removed"));
+    return administrator;
+  }
 
   // Whoever started an unattended run asked for the removal: its answer is Yes, without a box.
   bool RemovalWanted(const std::u16string& productName) const {
