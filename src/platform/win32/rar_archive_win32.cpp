@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/archive_entry_path.h"
+#include "platform/win32/extracted_files.h"
 #include "platform/win32/extraction_targets.h"
 #include "platform/win32/rar_callbacks.h"
 #include "platform/win32/rar_library.h"
@@ -67,6 +68,15 @@ std::optional<ArchiveReplaceData> ExistingFile(const std::u16string& path) {
       Join(data.ftLastWriteTime.dwLowDateTime, data.ftLastWriteTime.dwHighDateTime)};
 }
 
+// Whether the library, extracting the entry itself, would have made its file before the entry
+// failed with `result`: everything but a refused password or format, checked before the file
+// is made, and the tail of a file whose beginning is in another volume.
+bool LibraryWouldHaveMade(const unrar::HeaderDataEx& header, int result) {
+  if ((header.Flags & unrar::kSplitBefore) != 0) return false;
+  return result != unrar::kBadPassword && result != unrar::kMissingPassword &&
+         result != unrar::kUnknownFormat;
+}
+
 // What became of one entry of the extract call.
 enum class Step { kDone, kFailed, kStop };
 
@@ -88,7 +98,7 @@ class RarArchive final : public Archive {
                       bool restoreFolders, UnrarCallbacks& callbacks);
   Step ExtractEntry(const UnrarFunctions& f, HANDLE archive, const unrar::HeaderDataEx& header,
                     const std::u16string& folder, bool restoreFolders, UnrarCallbacks& callbacks,
-                    ExtractionTargets& targets);
+                    ExtractionTargets& targets, ExtractedFiles& files);
 
   ArchiveSettings settings_;
   ArchiveEvents& events_;
@@ -172,6 +182,7 @@ bool RarArchive::ExtractEntries(const UnrarFunctions& f, HANDLE archive,
                                 UnrarCallbacks& callbacks) {
   const auto header = std::make_unique<unrar::HeaderDataEx>();
   ExtractionTargets targets(folder);
+  ExtractedFiles files;
   bool allExtracted = true;
   for (;;) {
     *header = {};
@@ -181,7 +192,7 @@ bool RarArchive::ExtractEntries(const UnrarFunctions& f, HANDLE archive,
     if (read == unrar::kEndOfArchive) return allExtracted;
     // A header that cannot be read leaves no way to the entries after it.
     if (read != unrar::kSuccess) return false;
-    const Step step = ExtractEntry(f, archive, *header, folder, restoreFolders, callbacks, targets);
+    const Step step = ExtractEntry(f, archive, *header, folder, restoreFolders, callbacks, targets, files);
     if (step == Step::kStop || callbacks.Interrupted()) return false;
     if (step == Step::kFailed) {
       allExtracted = false;
@@ -193,7 +204,7 @@ bool RarArchive::ExtractEntries(const UnrarFunctions& f, HANDLE archive,
 Step RarArchive::ExtractEntry(const UnrarFunctions& f, HANDLE archive,
                               const unrar::HeaderDataEx& header, const std::u16string& folder,
                               bool restoreFolders, UnrarCallbacks& callbacks,
-                              ExtractionTargets& targets) {
+                              ExtractionTargets& targets, ExtractedFiles& files) {
   const auto skip = [&](Step outcome) {
     return f.processFileW(archive, unrar::kSkip, nullptr, nullptr) == unrar::kSuccess ? outcome
                                                                                       : Step::kStop;
@@ -208,6 +219,7 @@ Step RarArchive::ExtractEntry(const UnrarFunctions& f, HANDLE archive,
   }
   if (isFolder && !restoreFolders) return skip(Step::kDone);
   const std::u16string target = folder + (restoreFolders ? stored : LastComponent(stored));
+  bool replacing = false;
   if (isFolder) {
     targets.NoteFolder(target);
   } else if (const auto existing =
@@ -217,14 +229,22 @@ Step RarArchive::ExtractEntry(const UnrarFunctions& f, HANDLE archive,
     events_.OnReplace(*existing, incoming, action);
     if (action == ArchiveReplaceAction::kCancel) return Step::kStop;
     if (action == ArchiveReplaceAction::kSkip) return skip(Step::kDone);
+    replacing = true;
   }
-  // The library makes the missing folders of the full target path itself.
-  std::wstring wideTarget = Wide(target);
-  callbacks.BeginData(stored, isFolder ? 0 : UnpackedSize(header));
-  const int result = f.processFileW(archive, unrar::kExtract, nullptr, wideTarget.data());
+  // The library only unpacks and checks the entry; its data comes through the callback and
+  // is written here, beside the progress events.
+  const ExtractedEntry entry{target, ExtractedAttributes(header.HostOS, header.FileAttr, isFolder),
+                             Join(header.MtimeLow, header.MtimeHigh)};
+  if (!isFolder) files.BeginFile(entry, replacing);
+  callbacks.BeginData(stored, isFolder ? 0 : UnpackedSize(header), isFolder ? nullptr : &files);
+  const int result = f.processFileW(archive, unrar::kTest, nullptr, nullptr);
   callbacks.EndData();
-  if (!isFolder) targets.NoteFileWritten(target);
-  return result == unrar::kSuccess ? Step::kDone : Step::kFailed;
+  if (isFolder) {
+    return result == unrar::kSuccess && files.MakeFolder(entry) ? Step::kDone : Step::kFailed;
+  }
+  const bool written = files.EndFile(result == unrar::kSuccess, LibraryWouldHaveMade(header, result));
+  targets.NoteFileWritten(target);
+  return written ? Step::kDone : Step::kFailed;
 }
 
 }  // namespace

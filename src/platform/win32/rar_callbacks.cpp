@@ -66,14 +66,19 @@ int CALLBACK UnrarCallbacks::Dispatch(UINT message, LPARAM userData, LPARAM p1,
 
 void UnrarCallbacks::NextEntry() { passwordGiven_ = false; }
 
-void UnrarCallbacks::BeginData(const std::u16string& storedName, std::int64_t entryBytesTotal) {
+void UnrarCallbacks::BeginData(const std::u16string& storedName, std::int64_t entryBytesTotal,
+                               ExtractedFiles* files) {
   inData_ = true;
+  files_ = files;
   entryName_ = storedName;
   entryBytesTotal_ = entryBytesTotal;
   entryBytesDone_ = 0;
 }
 
-void UnrarCallbacks::EndData() { inData_ = false; }
+void UnrarCallbacks::EndData() {
+  inData_ = false;
+  files_ = nullptr;
+}
 
 void UnrarCallbacks::RethrowPending() {
   if (pending_ != nullptr) std::rethrow_exception(std::exchange(pending_, nullptr));
@@ -86,7 +91,7 @@ int UnrarCallbacks::Handle(UINT message, LPARAM p1, LPARAM p2) {
     case unrar::kNeedPassword:
       return AnswerPassword(reinterpret_cast<char*>(p1), static_cast<std::size_t>(p2));
     case unrar::kProcessData:
-      return ReportData(static_cast<std::int64_t>(p2));
+      return ReportData(reinterpret_cast<const void*>(p1), static_cast<std::int64_t>(p2));
     case unrar::kChangeVolume:
     case unrar::kChangeVolumeWide:
       // Never wait for a volume that is not there; a volume that was found may be read.
@@ -114,12 +119,14 @@ bool UnrarCallbacks::AskPassword(std::string& password) {
   return !cancel;
 }
 
-int UnrarCallbacks::ReportData(std::int64_t size) {
+int UnrarCallbacks::ReportData(const void* data, std::int64_t size) {
   if (phase_ != Phase::kExtracting || !inData_) return unrar::kContinue;
   entryBytesDone_ += size;
   archiveBytesDone_ += size;
   events_.OnProgress(entryName_, archiveBytesTotal_, archiveBytesDone_, entryBytesTotal_,
                      entryBytesDone_);
+  // After the event, as the library itself writes a block only once it has reported it.
+  if (files_ != nullptr && size > 0) files_->Write(data, static_cast<std::size_t>(size));
   return unrar::kContinue;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/archive.h"
+#include "platform/win32/extracted_files.h"
 
 namespace kelvora::platform::win32 {
 
@@ -30,8 +31,10 @@ class UnrarCallbacks {
   // The library goes on to a new entry (reading its header, then unpacking it): a password is
   // given once per entry, since the library asks again, without end, after a wrong one.
   void NextEntry();
-  // The data of this entry is unpacked now; progress events name it and count its bytes.
-  void BeginData(const std::u16string& storedName, std::int64_t entryBytesTotal);
+  // The data of this entry is unpacked now; progress events name it and count its bytes, and
+  // each block then goes to `files` (when given) to be written.
+  void BeginData(const std::u16string& storedName, std::int64_t entryBytesTotal,
+                 ExtractedFiles* files);
   void EndData();
 
   // A handler cancelled a password request, or threw: the operation is over.
@@ -45,7 +48,7 @@ class UnrarCallbacks {
   int AnswerPassword(Char* buffer, std::size_t capacity);
   // Raises the password event once per entry; false when cancelled or already given.
   bool AskPassword(std::string& password);
-  int ReportData(std::int64_t size);
+  int ReportData(const void* data, std::int64_t size);
 
   ArchiveEvents& events_;
   Phase phase_;
@@ -56,6 +59,7 @@ class UnrarCallbacks {
   std::u16string entryName_;
   std::int64_t entryBytesTotal_ = 0;
   std::int64_t entryBytesDone_ = 0;
+  ExtractedFiles* files_ = nullptr;
   bool passwordGiven_ = false;
   bool cancelled_ = false;
   std::exception_ptr pending_;

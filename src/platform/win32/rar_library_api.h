@@ -16,6 +16,10 @@ inline constexpr int kMinimumInterfaceVersion = 8;
 // Results of the open, read-header and process calls.
 inline constexpr int kSuccess = 0;
 inline constexpr int kEndOfArchive = 10;  // ERAR_END_ARCHIVE
+inline constexpr int kBadData = 12;         // ERAR_BAD_DATA: a checksum did not match
+inline constexpr int kUnknownFormat = 14;   // ERAR_UNKNOWN_FORMAT
+inline constexpr int kMissingPassword = 22;  // ERAR_MISSING_PASSWORD
+inline constexpr int kBadPassword = 24;      // ERAR_BAD_PASSWORD
 
 // RAROpenArchiveDataEx::OpenMode.
 inline constexpr unsigned kOpenForListing = 0;     // RAR_OM_LIST
@@ -23,10 +27,15 @@ inline constexpr unsigned kOpenForExtracting = 1;  // RAR_OM_EXTRACT
 
 // The operation of RARProcessFileW.
 inline constexpr int kSkip = 0;     // RAR_SKIP
+inline constexpr int kTest = 1;     // RAR_TEST: unpack and check, write nothing
 inline constexpr int kExtract = 2;  // RAR_EXTRACT
 
 // RARHeaderDataEx::Flags.
+inline constexpr unsigned kSplitBefore = 0x01;    // RHDF_SPLITBEFORE
 inline constexpr unsigned kEntryIsFolder = 0x20;  // RHDF_DIRECTORY
+
+// RARHeaderDataEx::HostOS: the system the archive was made on.
+inline constexpr unsigned kHostWindows = 2;  // HOST_WIN32; every other system is HOST_UNIX
 
 // Callback messages.
 inline constexpr UINT kChangeVolume = 0;      // UCM_CHANGEVOLUME: P1 ANSI name, P2 mode
