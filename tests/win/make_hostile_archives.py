@@ -78,17 +78,20 @@ def extra_record(kind, data):
 
 
 class Entry:
-    def __init__(self, name, data=b"", folder=False, redirect=None):
+    def __init__(self, name, data=b"", folder=False, redirect=None, attributes=None):
         self.name = name.encode("utf-8") if isinstance(name, str) else name
         self.data = data
         self.folder = folder
         self.redirect = redirect  # (type, target)
+        if attributes is None:
+            attributes = ATTR_DIRECTORY if folder else ATTR_ARCHIVE
+        self.attributes = attributes  # Windows file attributes
 
 
 def file_block(entry):
     flags = FHFL_UTIME | (FHFL_DIRECTORY if entry.folder else FHFL_CRC32)
     body = vint(flags) + vint(len(entry.data))
-    body += vint(ATTR_DIRECTORY if entry.folder else ATTR_ARCHIVE)
+    body += vint(entry.attributes)
     body += FIXED_TIME.to_bytes(4, "little")
     if not entry.folder:
         body += zlib.crc32(entry.data).to_bytes(4, "little")
@@ -179,6 +182,17 @@ def crafted_archives(out):
     many = [Entry(f"F{folder:03d}", folder=True) for folder in range(200)]
     many += [Entry(f"F{i % 200:03d}/E{i:05d}.txt") for i in range(20000)]
     write_archive(os.path.join(out, "many_empty.rar"), many)
+    # Windows attributes as an archive made on Windows stores them: read-only, hidden, system,
+    # none at all, and a hidden folder ahead of its file.
+    write_archive(os.path.join(out, "attributes.rar"), [
+        Entry("ReadOnly.txt", b"read only\r\n", attributes=0x21),
+        Entry("Hidden.txt", b"hidden\r\n", attributes=0x22),
+        Entry("System.txt", b"system\r\n", attributes=0x26),
+        Entry("Bare.txt", b"no attributes\r\n", attributes=0x00),
+        Entry("Normal.txt", b"", attributes=0x80),
+        Entry("Veiled", folder=True, attributes=0x12),
+        Entry("Veiled/In.txt", b"in a hidden folder\r\n"),
+    ])
 
 
 def encrypted_archives(out, password):

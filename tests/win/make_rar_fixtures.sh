@@ -13,6 +13,12 @@
 #   escape.rar         no password: Before.txt, ..\Escape.txt, After.txt
 #   twice.rar          no password: Sub\Same.txt, then SUB\same.TXT (the same file on
 #                      Windows, with another content), then Sub\Other.txt
+#   tree.rar           headers and data encrypted with PASSWORD (-hp), recursed (-r): a tree
+#                      with an empty file and an empty folder, folders three deep, read-only
+#                      files and a read-only folder, a file of 24,000,000 bytes, each file
+#                      and folder with a time of its own (to the 100 ns)
+#   tree_solid.rar     the same tree, solid (-s), no password, with the files' creation and
+#                      access times stored too (-tsc -tsa)
 #
 # The file contents and times are fixed, so every build makes archives with the same entries.
 set -euo pipefail
@@ -92,4 +98,28 @@ mkdir -p "$work/twice/Sub" "$work/twice/SUB"
   rar_add -ma5 "$out/twice.rar" Sub/Same.txt
   rar_add -ma5 "$out/twice.rar" SUB/same.TXT
   rar_add -ma5 "$out/twice.rar" Sub/Other.txt
+)
+
+mkdir -p "$work/tree/Docs" "$work/tree/A/B/C" "$work/tree/Locked" "$work/tree/Media"
+(
+  cd "$work/tree"
+  printf 'top of the tree\r\n' >Top.txt
+  : >Empty.txt
+  printf 'deep down\n' >A/B/C/Deep.txt
+  printf 'in B\n' >A/B/InB.txt
+  printf 'read only\n' >ReadOnly.txt
+  printf 'inside a read-only folder\n' >Locked/Inside.txt
+  awk 'BEGIN { srand(7); for (i = 0; i < 1500000; i++) printf "%08d %06x\n", i, int(rand() * 16777216) }' \
+    >Media/Large.bin
+  stamp=0
+  while IFS= read -r path; do
+    stamp=$((stamp + 1))
+    touch -d "2023-0$((stamp % 9 + 1))-1$((stamp % 9)) 0$((stamp % 10)):1$((stamp % 10)):2$((stamp % 10)).$((1234567 * stamp))" "$path"
+  done < <(find . -mindepth 1 -depth | LC_ALL=C sort)
+  chmod 444 ReadOnly.txt Locked/Inside.txt
+  chmod 555 Locked
+  rm -f "$out/tree.rar" "$out/tree_solid.rar"
+  rar_add -ma5 -r -hp"$password" "$out/tree.rar" ./*
+  rar_add -ma5 -r -s -tsc -tsa "$out/tree_solid.rar" ./*
+  chmod 755 Locked
 )

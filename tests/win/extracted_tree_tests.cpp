@@ -1,0 +1,201 @@
+// What the RAR component writes, against what the UnRAR library writes when it extracts the
+// same archive itself (RAR_EXTRACT, the shortest loop over it): the same files and folders,
+// byte for byte, with the same modification times and attributes, and the same outcome, for
+// archives made on this host with rar and on Windows, whole, damaged and with another password.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/archive.h"
+#include "platform/win32/rar_archive_win32.h"
+#include "platform/win32/rar_library.h"
+#include "platform/win32/rar_library_api.h"
+#include "platform/win32/scoped_handles.h"
+#include "platform/win32/wide_text.h"
+#include "support/files.h"
+#include "support/folders.h"
+
+namespace kelvora::platform::win32 {
+namespace {
+
+using test_support::ReadBytes;
+using test_support::TempFolder;
+
+constexpr char kPassword[] = KELVORA_RAR_FIXTURE_PASSWORD;
+
+struct Item {
+  DWORD attributes = 0;
+  std::int64_t modified = 0;  // left 0 for folders whose time is not compared
+  std::string bytes;
+  bool operator==(const Item&) const = default;
+};
+using Tree = std::map<std::wstring, Item>;
+
+struct FindTraits {
+  static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
+  static void Close(HANDLE search) { FindClose(search); }
+};
+using UniqueFind = Scoped<HANDLE, FindTraits>;
+
+std::int64_t Join(const FILETIME& time) {
+  return static_cast<std::int64_t>(static_cast<std::uint64_t>(time.dwHighDateTime) << 32U |
+                                   time.dwLowDateTime);
+}
+
+void ReadInto(const std::wstring& root, const std::wstring& relative, bool folderTimes,
+              Tree& tree) {
+  WIN32_FIND_DATAW found = {};
+  const UniqueFind search(FindFirstFileW((root + relative + L"*").c_str(), &found));
+  if (!search.Valid()) return;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    const std::wstring path = relative + name;
+    const bool folder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    Item item{found.dwFileAttributes, Join(found.ftLastWriteTime), {}};
+    if (folder) {
+      if (!folderTimes) item.modified = 0;
+      ReadInto(root, path + L"\\", folderTimes, tree);
+    } else {
+      item.bytes = ReadBytes(root + path).value_or("(unreadable)");
+    }
+    tree[path] = item;
+  } while (FindNextFileW(search.Get(), &found));
+}
+
+// `root` with its trailing backslash. A folder's time is compared only where the archive has
+// an entry for every folder: one the extraction makes on its way gets the time it was made.
+Tree Read(const std::wstring& root, bool folderTimes) {
+  Tree tree;
+  ReadInto(root, L"", folderTimes, tree);
+  return tree;
+}
+
+std::string Describe(const Tree& tree) {
+  std::string text;
+  for (const auto& [path, item] : tree) {
+    text += "\n  " + ToAnsi(FromWide(path)) + " attributes " + std::to_string(item.attributes) +
+            " time " + std::to_string(item.modified) + " bytes " +
+            std::to_string(item.bytes.size());
+  }
+  return text;
+}
+
+// Read-only files and folders go with their temporary folder too.
+void MakeWritable(const std::wstring& root) {
+  for (const auto& [path, item] : Read(root, false)) {
+    SetFileAttributesW((root + path).c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
+}
+
+class AnsweringEvents final : public ArchiveEvents {
+ public:
+  explicit AnsweringEvents(std::string password) : password_(std::move(password)) {}
+  void OnPasswordRequired(bool, const std::u16string&, std::string& newPassword,
+                          bool&) override {
+    newPassword = password_;
+  }
+  void OnReplace(const ArchiveReplaceData&, const ArchiveReplaceData&,
+                 ArchiveReplaceAction& action) override {
+    action = ArchiveReplaceAction::kOverwrite;
+  }
+  void OnProgress(const std::u16string&, std::int64_t, std::int64_t, std::int64_t,
+                  std::int64_t) override {}
+
+ private:
+  std::string password_;
+};
+
+int CALLBACK AnswerPassword(UINT message, LPARAM userData, LPARAM p1, LPARAM p2) noexcept {
+  if (message != unrar::kNeedPasswordWide) return unrar::kNotHandled;
+  const std::wstring password = Wide(FromAnsi(*reinterpret_cast<const std::string*>(userData)));
+  if (password.size() >= static_cast<std::size_t>(p2)) return unrar::kAbandon;
+  password.copy(reinterpret_cast<wchar_t*>(p1), password.size());
+  reinterpret_cast<wchar_t*>(p1)[password.size()] = L'\0';
+  return unrar::kContinue;
+}
+
+// The library extracting every entry itself, to destination + its stored name, going on after
+// a failed entry; true when every entry was extracted.
+bool LibraryExtracts(const UnrarFunctions& f, const std::wstring& archive, std::string password,
+                     const std::wstring& destination) {
+  std::string ansiPath = ToAnsi(FromWide(archive));
+  unrar::OpenArchiveDataEx data = {};
+  data.ArcName = ansiPath.data();
+  data.OpenMode = unrar::kOpenForExtracting;
+  data.Callback = &AnswerPassword;
+  data.UserData = reinterpret_cast<LPARAM>(&password);
+  const UnrarArchiveHandle handle(f, f.openArchiveEx(&data));
+  if (handle.Get() == nullptr || data.OpenResult != unrar::kSuccess) return false;
+  const auto header = std::make_unique<unrar::HeaderDataEx>();
+  bool all = true;
+  for (;;) {
+    *header = {};
+    const int read = f.readHeaderEx(handle.Get(), header.get());
+    if (read == unrar::kEndOfArchive) return all;
+    if (read != unrar::kSuccess) return false;
+    std::wstring target = destination + header->FileNameW;
+    all = f.processFileW(handle.Get(), unrar::kExtract, nullptr, target.data()) ==
+              unrar::kSuccess &&
+          all;
+  }
+}
+
+bool ComponentExtracts(const std::wstring& archive, const std::string& password,
+                       const std::wstring& destination) {
+  AnsweringEvents events(password);
+  Win32ArchiveFactory factory;
+  const auto component = factory.Create({.dllName = u"unrar.dll", .forceTestToEnd = true}, events);
+  return component->Open(ToAnsi(FromWide(archive))) &&
+         component->Extract(FromWide(destination), true);
+}
+
+TEST(ExtractedTreeTest, TheComponentWritesWhatTheLibraryWrites) {
+  const auto library = UnrarLibrary::Load(u"unrar.dll");
+  ASSERT_NE(library, nullptr);
+  const struct {
+    const wchar_t* archive;  // under the test program's folder
+    const char* password;
+    bool folderTimes;
+    int times;  // extracted this often into the same folder: later runs overwrite
+  } cases[] = {
+      {L"rar_fixtures\\tree.rar", kPassword, true, 1},
+      {L"rar_fixtures\\tree.rar", kPassword, true, 2},
+      {L"rar_fixtures\\tree_solid.rar", "", true, 1},
+      {L"rar_fixtures\\payload.rar", kPassword, false, 1},
+      {L"rar_fixtures\\twice.rar", "", false, 1},
+      {L"hostile_archives\\attributes.rar", "", true, 2},
+      // An entry with a checksum error, entries with another password, an archive cut short.
+      {L"rar_fixtures\\damaged.rar", "", false, 1},
+      {L"rar_fixtures\\data_password.rar", "Wrong-pass12", false, 1},
+      {L"rar_fixtures\\truncated.rar", kPassword, false, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << ToAnsi(FromWide(c.archive)) << " x" << c.times);
+    const std::wstring archive = test_support::ProgramFolder() + c.archive;
+    const TempFolder work;
+    const std::wstring byLibrary = work / L"library\\";
+    const std::wstring byComponent = work / L"component\\";
+    bool libraryOk = true;
+    bool componentOk = true;
+    for (int run = 0; run < c.times; ++run) {
+      libraryOk = LibraryExtracts(library->Functions(), archive, c.password, byLibrary);
+      componentOk = ComponentExtracts(archive, c.password, byComponent);
+    }
+    EXPECT_EQ(componentOk, libraryOk);
+    const Tree expected = Read(byLibrary, c.folderTimes);
+    const Tree written = Read(byComponent, c.folderTimes);
+    EXPECT_EQ(written, expected) << "component:" << Describe(written)
+                                 << "\nlibrary:" << Describe(expected);
+    MakeWritable(byLibrary);
+    MakeWritable(byComponent);
+  }
+}
+
+}  // namespace
+}  // namespace kelvora::platform::win32
