@@ -96,8 +96,7 @@ void MakeWritable(const std::wstring& root) {
 class AnsweringEvents final : public ArchiveEvents {
  public:
   explicit AnsweringEvents(std::string password) : password_(std::move(password)) {}
-  void OnPasswordRequired(bool, const std::u16string&, std::string& newPassword,
-                          bool&) override {
+  void OnPasswordRequired(bool, const std::u16string&, std::string& newPassword, bool&) override {
     newPassword = password_;
   }
   void OnReplace(const ArchiveReplaceData&, const ArchiveReplaceData&,
@@ -140,9 +139,9 @@ bool LibraryExtracts(const UnrarFunctions& f, const std::wstring& archive, std::
     if (read == unrar::kEndOfArchive) return all;
     if (read != unrar::kSuccess) return false;
     std::wstring target = destination + header->FileNameW;
-    all = f.processFileW(handle.Get(), unrar::kExtract, nullptr, target.data()) ==
-              unrar::kSuccess &&
-          all;
+    all =
+        f.processFileW(handle.Get(), unrar::kExtract, nullptr, target.data()) == unrar::kSuccess &&
+        all;
   }
 }
 

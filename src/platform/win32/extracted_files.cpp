@@ -89,10 +89,10 @@ void SetFolderTime(const std::u16string& folder, std::int64_t modified) {
       attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
   if (lift) SetAttributes(folder, 0);
   const UniqueFileHandle handle(EitherForm(folder, [](const wchar_t* p) {
-    return UniqueFileHandle(CreateFileW(p, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
-                                        nullptr));
-  }).Release());
+                                  return UniqueFileHandle(CreateFileW(
+                                      p, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+                                }).Release());
   if (handle && modified != 0) {
     const FILETIME time = AsFileTime(modified);
     SetFileTime(handle.Get(), nullptr, nullptr, &time);

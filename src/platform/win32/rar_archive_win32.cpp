@@ -192,7 +192,8 @@ bool RarArchive::ExtractEntries(const UnrarFunctions& f, HANDLE archive,
     if (read == unrar::kEndOfArchive) return allExtracted;
     // A header that cannot be read leaves no way to the entries after it.
     if (read != unrar::kSuccess) return false;
-    const Step step = ExtractEntry(f, archive, *header, folder, restoreFolders, callbacks, targets, files);
+    const Step step =
+        ExtractEntry(f, archive, *header, folder, restoreFolders, callbacks, targets, files);
     if (step == Step::kStop || callbacks.Interrupted()) return false;
     if (step == Step::kFailed) {
       allExtracted = false;
@@ -242,7 +243,8 @@ Step RarArchive::ExtractEntry(const UnrarFunctions& f, HANDLE archive,
   if (isFolder) {
     return result == unrar::kSuccess && files.MakeFolder(entry) ? Step::kDone : Step::kFailed;
   }
-  const bool written = files.EndFile(result == unrar::kSuccess, LibraryWouldHaveMade(header, result));
+  const bool written =
+      files.EndFile(result == unrar::kSuccess, LibraryWouldHaveMade(header, result));
   targets.NoteFileWritten(target);
   return written ? Step::kDone : Step::kFailed;
 }

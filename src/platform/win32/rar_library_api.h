@@ -15,9 +15,9 @@ inline constexpr int kMinimumInterfaceVersion = 8;
 
 // Results of the open, read-header and process calls.
 inline constexpr int kSuccess = 0;
-inline constexpr int kEndOfArchive = 10;  // ERAR_END_ARCHIVE
-inline constexpr int kBadData = 12;         // ERAR_BAD_DATA: a checksum did not match
-inline constexpr int kUnknownFormat = 14;   // ERAR_UNKNOWN_FORMAT
+inline constexpr int kEndOfArchive = 10;     // ERAR_END_ARCHIVE
+inline constexpr int kBadData = 12;          // ERAR_BAD_DATA: a checksum did not match
+inline constexpr int kUnknownFormat = 14;    // ERAR_UNKNOWN_FORMAT
 inline constexpr int kMissingPassword = 22;  // ERAR_MISSING_PASSWORD
 inline constexpr int kBadPassword = 24;      // ERAR_BAD_PASSWORD
 
