@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/archive.h"
 #include "platform/win32/rar_archive_win32.h"
@@ -189,6 +191,66 @@ TEST(ExtractedTreeTest, TheComponentWritesWhatTheLibraryWrites) {
     EXPECT_EQ(componentOk, libraryOk);
     const Tree expected = Read(byLibrary, c.folderTimes);
     const Tree written = Read(byComponent, c.folderTimes);
+    EXPECT_EQ(written, expected) << "component:" << Describe(written)
+                                 << "\nlibrary:" << Describe(expected);
+    MakeWritable(byLibrary);
+    MakeWritable(byComponent);
+  }
+}
+
+// What a test lays in the way gets the same time in both destinations.
+void GiveFixedTime(const std::wstring& path) {
+  const UniqueFileHandle handle(CreateFileW(path.c_str(), GENERIC_WRITE,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  const FILETIME time = {0x12345678, 0x01D00000};
+  ASSERT_TRUE(handle && SetFileTime(handle.Get(), nullptr, nullptr, &time));
+}
+
+// A target that cannot be made: a file the installation cannot open because a running program
+// holds it, a folder where a file goes, a file where a folder goes. Each destination is laid
+// out alike first; the call fails where the library's fails, and leaves the same tree.
+TEST(ExtractedTreeTest, ATargetThatCannotBeMadeFailsTheArchiveAsItDoesForTheLibrary) {
+  const auto library = UnrarLibrary::Load(u"unrar.dll");
+  ASSERT_NE(library, nullptr);
+  const struct {
+    const char* name;
+    const wchar_t* inTheWay;  // relative to the destination
+    bool folder;              // a folder in the way, else a file
+    bool held;                // the file held open without sharing, as a running program does
+    bool extracted;
+  } cases[] = {
+      {"a file held open", L"Top.txt", false, true, false},
+      {"a file held open in a folder", L"A\\B\\InB.txt", false, true, false},
+      {"a folder where a file goes", L"Top.txt", true, false, false},
+      {"a file where a folder goes", L"Docs", false, false, true},
+  };
+  const std::wstring archive = test_support::ProgramFolder() + L"rar_fixtures\\tree.rar";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TempFolder work;
+    const std::wstring byLibrary = work / L"library\\";
+    const std::wstring byComponent = work / L"component\\";
+    std::vector<UniqueFileHandle> holds;
+    for (const std::wstring& root : {byLibrary, byComponent}) {
+      const std::wstring path = root + c.inTheWay;
+      std::filesystem::create_directories(c.folder ? path : path.substr(0, path.rfind(L'\\')));
+      if (!c.folder) test_support::WriteBytes(path, "in the way\r\n");
+      GiveFixedTime(path);
+      if (c.folder) continue;
+      if (c.held) {
+        holds.emplace_back(
+            CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(holds.back());
+      }
+    }
+    const bool libraryOk = LibraryExtracts(library->Functions(), archive, kPassword, byLibrary);
+    const bool componentOk = ComponentExtracts(archive, kPassword, byComponent);
+    holds.clear();
+    EXPECT_EQ(libraryOk, c.extracted);
+    EXPECT_EQ(componentOk, c.extracted);
+    const Tree expected = Read(byLibrary, true);
+    const Tree written = Read(byComponent, true);
     EXPECT_EQ(written, expected) << "component:" << Describe(written)
                                  << "\nlibrary:" << Describe(expected);
     MakeWritable(byLibrary);
