@@ -20,8 +20,8 @@ from PIL import Image, ImageDraw, ImageFont
 
 # Setup's fixed waits on a fresh prefix (1000 ms after CompMod.pak, 500 ms with both bars full)
 # come with every setup line as "fixed"; the goals are reported, not enforced.
-GOAL_BARE = 1.10
-GOAL_PEER = 0.55
+GOAL_BARE = 0.80
+GOAL_PEER = 0.45
 # Setup's peak memory counts as not growing while the full payload's stays within this share
 # of the quarter payload's.
 GOAL_GROWTH = 0.10
