@@ -63,13 +63,15 @@ int main() {
                                         .installation = installation,
                                         .footerLine = build::kFooterLine,
                                         .sponsorHost = build::kSponsorHost};
-  app::WizardWindow wizardWindow(wizardServices);
-  app::UnattendedWizard unattendedWizard(wizardServices,
-                                         {.folder = switches.folder,
-                                          .desktopShortcut = !switches.noDesktopIcon,
-                                          .programGroup = !switches.noIcons,
-                                          .showProgress = switches.Mode() == lib::RunMode::kSilent},
-                                         runLog.log);
+  // /DIR, /NOICONS and /NODESKTOPICON act in every mode: an interactive run shows them on the
+  // options page, where the user may change them; an unattended run takes them as they are.
+  const wizard::OptionsChoices options{.folder = switches.folder,
+                                       .desktopShortcut = !switches.noDesktopIcon,
+                                       .programGroup = !switches.noIcons};
+  app::WizardWindow wizardWindow(wizardServices, options);
+  app::UnattendedWizard unattendedWizard(
+      wizardServices,
+      {.options = options, .showProgress = switches.Mode() == lib::RunMode::kSilent}, runLog.log);
 
   // An unattended run takes the language the dialog proposes unless the command line names one.
   std::optional<lib::Language> presetLanguage = switches.language;

@@ -3,7 +3,7 @@
 namespace kelvora::app {
 
 void WizardWindow::CreateMainForm(const lib::SetupState& state) {
-  mainForm_ = std::make_unique<wizard::MainForm>(services_, state);
+  mainForm_ = std::make_unique<wizard::MainForm>(services_, state, choices_);
   mainForm_->Create();
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "lib/event_log.h"
 #include "lib/setup_state.h"
@@ -15,12 +16,14 @@ namespace kelvora::app {
 // check passed, then the message loop until the application is told to end.
 class WizardWindow final : public startup::Wizard {
  public:
-  explicit WizardWindow(wizard::WizardServices& services) : services_(services) {}
+  WizardWindow(wizard::WizardServices& services, wizard::OptionsChoices choices)
+      : services_(services), choices_(std::move(choices)) {}
   void CreateMainForm(const lib::SetupState& state) override;
   lib::SetupOutcome Run() override;
 
  private:
   wizard::WizardServices& services_;
+  wizard::OptionsChoices choices_;
   std::unique_ptr<wizard::MainForm> mainForm_;
 };
 

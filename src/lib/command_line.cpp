@@ -40,7 +40,9 @@ constexpr std::u16string_view kEmptyFolderName = u"a folder name between backsla
 constexpr std::u16string_view kDotFolderName = u"the folder names . and .. are not allowed";
 constexpr std::u16string_view kFolderNameEnd = u"a folder name cannot end with a space or a period";
 constexpr std::u16string_view kRootRefused =
-    u"a folder of its own is expected, not the root of a drive or share";
+    u"a folder of its own is expected, not the root of a drive";
+constexpr std::u16string_view kNetworkFolder =
+    u"a network folder is not supported; a folder on a drive of this computer is expected";
 constexpr std::u16string_view kLanguageExpected = u"en or fa is expected";
 constexpr std::u16string_view kFileNameExpected = u"a file name is expected after =";
 constexpr std::u16string_view kForbiddenInFileName =
@@ -56,7 +58,7 @@ Refusal FolderNameProblem(std::u16string_view name) {
   return std::nullopt;
 }
 
-// The folder names after the root ("C:\" or "\\server\share\"), one trailing backslash
+// The folder names after the drive's root ("C:\"), one trailing backslash
 // allowed. Nothing after the root is refused: the product needs a folder of its own.
 Refusal FolderNamesProblem(std::u16string_view rest) {
   if (!rest.empty() && rest.back() == u'\\') rest.remove_suffix(1);
@@ -69,27 +71,20 @@ Refusal FolderNamesProblem(std::u16string_view rest) {
   }
 }
 
-// The installation folder: "C:\folder..." or "\\server\share\folder...". A slash is refused
+// The installation folder: "C:\folder..." on a drive of this computer. A slash is refused
 // along with the other forbidden characters: Windows would take it as a separator, which the
-// folder's own rules (made level by level at backslashes) would not.
+// folder's own rules (made level by level at backslashes) would not. A network folder
+// ("\\server\share\...") and the system's own path forms ("\\?\", "\\.\") are refused:
+// the wizard never accepts one either (it finds no drive to measure), the COM servers and the
+// uninstaller would run from a place that can vanish or change under them, and the account
+// that runs an elevated setup often reaches no share at all.
 Refusal InstallFolderProblem(std::u16string_view folder) {
   if (HoldsForbidden(folder, u"/")) return kForbiddenInPath;
-  if (folder.size() >= 3 && IsAsciiLetter(folder[0]) && folder[1] == u':' && folder[2] == u'\\') {
-    folder.remove_prefix(3);
-  } else if (folder.starts_with(u"\\\\")) {
-    folder.remove_prefix(2);
-    const std::size_t serverEnd = folder.find(u'\\');
-    if (serverEnd == 0 || serverEnd == std::u16string_view::npos) return kFullPathExpected;
-    if (const Refusal problem = FolderNameProblem(folder.substr(0, serverEnd))) return problem;
-    folder.remove_prefix(serverEnd + 1);
-    const std::size_t shareEnd = folder.find(u'\\');
-    if (shareEnd == 0 || folder.empty()) return kFullPathExpected;
-    if (const Refusal problem = FolderNameProblem(folder.substr(0, shareEnd))) return problem;
-    if (shareEnd == std::u16string_view::npos) return kRootRefused;
-    folder.remove_prefix(shareEnd + 1);
-  } else {
+  if (folder.starts_with(u"\\\\")) return kNetworkFolder;
+  if (folder.size() < 3 || !IsAsciiLetter(folder[0]) || folder[1] != u':' || folder[2] != u'\\') {
     return kFullPathExpected;
   }
+  folder.remove_prefix(3);
   if (folder.find(u':') != std::u16string_view::npos) return kStrayColon;
   return FolderNamesProblem(folder);
 }
@@ -271,7 +266,8 @@ std::u16string SetupHelpText() {
       u"  /SILENT            Install without questions; only the progress window is shown.",
       u"  /VERYSILENT        Install with nothing shown (wins over /SILENT).",
       u"  /SUPPRESSMSGBOXES  Show no message boxes in a silent run.",
-      u"  /DIR=folder        Install into this folder: a full path, not a drive's root.",
+      u"  /DIR=folder        Install into this folder: a full path on a drive of this",
+      u"                     computer, not a drive's root nor a network folder.",
       u"  /LANG=en|fa        The language of setup and of the product: English or Persian.",
       u"  /NOICONS           Make no program group.",
       u"  /NODESKTOPICON     Make no desktop link.",
@@ -279,6 +275,11 @@ std::u16string SetupHelpText() {
       u"  /LOG               Write a log to a file in the temporary folder.",
       u"  /LOG=file          Write a log to this file.",
       u"  /HELP or /?        Show this text.",
+      u"",
+      u"Without /SILENT or /VERYSILENT the wizard opens: /LANG skips the language dialog,",
+      u"/DIR, /NOICONS and /NODESKTOPICON fill in the options page (the folder, the two",
+      u"boxes unticked), where they can still be changed, and /LOG writes the log as well.",
+      u"/SUPPRESSMSGBOXES acts in a silent run only.",
       u"",
       u"Exit codes of a silent or very silent run:",
       u"  0     Installed.",

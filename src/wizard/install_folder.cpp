@@ -40,6 +40,11 @@ std::u16string DirectoryPathOf(const std::u16string& fieldText) {
   return folder;
 }
 
+bool FolderDriveExists(const std::u16string& folder, const platform::FileSystem& files) {
+  if (folder.size() < 3 || folder[1] != u':' || folder[2] != u'\\') return false;
+  return files.DirectoryExists(folder.substr(0, 3));
+}
+
 FolderPreparation PrepareInstallFolder(const std::u16string& directory, platform::FileSystem& files,
                                        platform::Application& application) {
   if (files.DirectoryExists(directory)) files.RemoveFolder(directory);

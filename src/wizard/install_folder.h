@@ -12,6 +12,10 @@ namespace kelvora::wizard {
 // another backslash or a colon (so "C:\" keeps its backslash).
 std::u16string DirectoryPathOf(const std::u16string& fieldText);
 
+// Whether the drive of a folder written "X:\..." is there: its root is a folder the system
+// knows. Any other form of path has no drive to find.
+bool FolderDriveExists(const std::u16string& folder, const platform::FileSystem& files);
+
 enum class FolderPreparation {
   kReady,       // the folder exists now, just created and empty
   kNotEmpty,    // it exists and could not be removed

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "lib/application_title.h"
 #include "lib/integer_text.h"
@@ -53,8 +54,9 @@ class BusyFlag {
 
 }  // namespace
 
-MainForm::MainForm(WizardServices& services, const lib::SetupState& state)
-    : s_(services), state_(state) {}
+MainForm::MainForm(WizardServices& services, const lib::SetupState& state,
+                   OptionsChoices choices)
+    : s_(services), state_(state), choices_(std::move(choices)) {}
 
 void MainForm::Create() {
   form_ = s_.application.CreateForm(MainFormSpec(s_.footerLine), *this);
@@ -70,6 +72,7 @@ void MainForm::FormCreate() {
   ApplyAdministratorGate();
   HideLaterPages();
   ProposeInstallFolder();
+  PresetShortcutOptions();
   ShowWindowsDriveSpace();
   installedFiles_ = std::make_unique<install::InstalledFiles>(s_.collation);
 }
@@ -102,10 +105,20 @@ void MainForm::HideLaterPages() {
   }
 }
 
+// The command line's folder (/DIR) as given, or the one under the program-files folder. No
+// trailing backslash yet: the options page measures the folder and adds it when it opens, as
+// if the user had typed the text there.
 void MainForm::ProposeInstallFolder() {
-  // No trailing backslash yet: the options page adds it when it opens.
-  form_->SetText(kSetupPath, lib::GetSpecialFolder(s_.shell, platform::csidl::kProgramFiles) +
-                                 u"\\" + state_.AppName);
+  form_->SetText(kSetupPath, choices_.folder ? *choices_.folder
+                                             : lib::GetSpecialFolder(s_.shell,
+                                                                     platform::csidl::kProgramFiles) +
+                                                   u"\\" + state_.AppName);
+}
+
+// Both boxes are ticked unless the command line said otherwise (/NODESKTOPICON, /NOICONS).
+void MainForm::PresetShortcutOptions() {
+  form_->SetChecked(kDeskSC, choices_.desktopShortcut);
+  form_->SetChecked(kStartSC, choices_.programGroup);
 }
 
 void MainForm::ShowWindowsDriveSpace() {

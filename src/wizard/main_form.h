@@ -19,6 +19,7 @@
 #include "platform/security.h"
 #include "platform/shell.h"
 #include "platform/text_files.h"
+#include "wizard/options_choices.h"
 #include "wizard/wizard_step.h"
 
 namespace kelvora::wizard {
@@ -42,10 +43,11 @@ struct WizardServices {
 };
 
 // The wizard window TMainF: one window for every page, created once as the application's main
-// window after the language was chosen.
+// window after the language was chosen. The command line's choices for the options page fill
+// in its folder field and its two option boxes when the window is made.
 class MainForm final : public platform::gui::FormEvents {
  public:
-  MainForm(WizardServices& services, const lib::SetupState& state);
+  MainForm(WizardServices& services, const lib::SetupState& state, OptionsChoices choices = {});
 
   // Creates the window, runs FormCreate before it is first shown, and shows it.
   void Create();
@@ -66,6 +68,7 @@ class MainForm final : public platform::gui::FormEvents {
   void ApplyAdministratorGate();
   void HideLaterPages();
   void ProposeInstallFolder();
+  void PresetShortcutOptions();
   void ShowWindowsDriveSpace();
 
   void NextBtnClick();
@@ -85,6 +88,7 @@ class MainForm final : public platform::gui::FormEvents {
 
   WizardServices& s_;
   const lib::SetupState& state_;
+  OptionsChoices choices_;
   std::unique_ptr<platform::gui::Form> form_;
   std::unique_ptr<install::InstalledFiles> installedFiles_;
   wizard::WizardStep wizardStep_ = WizardStep::kWelcome;

@@ -45,7 +45,7 @@ lib::SetupOutcome UnattendedSetup::Run() {
 // one, with its trailing backslash.
 std::u16string UnattendedSetup::InstallDir() const {
   const std::u16string folder =
-      choices_.folder ? *choices_.folder
+      choices_.options.folder ? *choices_.options.folder
                       : lib::GetSpecialFolder(s_.shell, platform::csidl::kProgramFiles) + u"\\" +
                             state_.AppName;
   return lib::IncludeTrailingBackslash(folder);
@@ -75,6 +75,14 @@ std::optional<lib::SetupOutcome> UnattendedSetup::ApplyWizardRules(
   }
   log_.Write(u"Installation folder: " + installDir);
 
+  // A folder on a drive that is not there cannot be made, however much room it would need:
+  // the same refusal as the options page gives it, before any free space is asked for.
+  if (!FolderDriveExists(installDir, s_.files)) {
+    return RefuseFolder(FolderPreparation::kNotCreated,
+                        u"Installation folder: cannot be created: its drive " +
+                            installDir.substr(0, 2) + u" does not exist");
+  }
+
   const std::int64_t available = FreeMegabytes(installDir.front(), s_.disks);
   if (!HasRoomFor(available, state_.ReqFreeSpace)) {
     log_.Write(u"Free space: " + lib::DecimalText(available) + u" MB on the folder's drive; " +
@@ -86,13 +94,11 @@ std::optional<lib::SetupOutcome> UnattendedSetup::ApplyWizardRules(
 
   switch (PrepareInstallFolder(DirectoryPathOf(installDir), s_.files, s_.application)) {
     case FolderPreparation::kNotEmpty:
-      log_.Write("Installation folder: exists and is not empty");
-      s_.boxes.Show(FolderNotEmptyMessage(s_.application.Handle(), Language()));
-      return lib::SetupOutcome::kFolderRefused;
+      return RefuseFolder(FolderPreparation::kNotEmpty,
+                          u"Installation folder: exists and is not empty");
     case FolderPreparation::kNotCreated:
-      log_.Write("Installation folder: cannot be created");
-      s_.boxes.Show(FolderNotCreatedMessage(s_.application.Handle(), Language()));
-      return lib::SetupOutcome::kFolderRefused;
+      return RefuseFolder(FolderPreparation::kNotCreated,
+                          u"Installation folder: cannot be created");
     case FolderPreparation::kReady:
       log_.Write("Installation folder: created empty");
       return std::nullopt;
@@ -100,11 +106,20 @@ std::optional<lib::SetupOutcome> UnattendedSetup::ApplyWizardRules(
   return std::nullopt;
 }
 
+// The options page's box for a refused folder, in the log, and the run ends with 1603.
+lib::SetupOutcome UnattendedSetup::RefuseFolder(FolderPreparation why, const std::u16string& line) {
+  log_.Write(line);
+  s_.boxes.Show(why == FolderPreparation::kNotEmpty
+                    ? FolderNotEmptyMessage(s_.application.Handle(), Language())
+                    : FolderNotCreatedMessage(s_.application.Handle(), Language()));
+  return lib::SetupOutcome::kFolderRefused;
+}
+
 // A device-management service runs setup as the local system account, whose own start menu
 // nobody sees: its program group goes to the all-users start menu, where Config.INI's Start
 // value points.
 install::ProgramGroupPlace UnattendedSetup::ProgramGroupPlace() const {
-  if (!choices_.programGroup) return install::ProgramGroupPlace::kUserPrograms;
+  if (!choices_.options.programGroup) return install::ProgramGroupPlace::kUserPrograms;
   if (s_.security.IsLocalSystem()) {
     log_.Write(
         "Program group: the local system account runs setup; the group goes to the "
@@ -118,8 +133,8 @@ lib::SetupOutcome UnattendedSetup::Install(const std::u16string& installDir) {
   const install::InstallationRequest request =
       InstallationRequestFor(state_, {.installDir = installDir,
                                       .language = Language(),
-                                      .desktopShortcut = choices_.desktopShortcut,
-                                      .programGroup = choices_.programGroup,
+                                      .desktopShortcut = choices_.options.desktopShortcut,
+                                      .programGroup = choices_.options.programGroup,
                                       .programGroupPlace = ProgramGroupPlace()});
   auto installedFiles = std::make_unique<install::InstalledFiles>(s_.collation);
   std::unique_ptr<install::InstallationView> view;

@@ -6,16 +6,16 @@
 #include "lib/event_log.h"
 #include "lib/setup_outcome.h"
 #include "lib/setup_state.h"
+#include "wizard/install_folder.h"
 #include "wizard/main_form.h"
+#include "wizard/options_choices.h"
 
 namespace kelvora::wizard {
 
 // What an unattended run was asked for on the command line.
 struct UnattendedChoices {
-  std::optional<std::u16string> folder;  // /DIR; otherwise the folder the wizard proposes
-  bool desktopShortcut = true;           // cleared by /NODESKTOPICON
-  bool programGroup = true;              // cleared by /NOICONS
-  bool showProgress = false;             // /SILENT: the wizard window's progress page
+  OptionsChoices options;
+  bool showProgress = false;  // /SILENT: the wizard window's progress page
 };
 
 // The wizard's part of an unattended run, once start-up has passed: the pages' rules applied
@@ -32,6 +32,7 @@ class UnattendedSetup {
 
  private:
   std::optional<lib::SetupOutcome> ApplyWizardRules(const std::u16string& installDir);
+  lib::SetupOutcome RefuseFolder(FolderPreparation why, const std::u16string& line);
   std::u16string InstallDir() const;
   lib::Language Language() const;
   install::ProgramGroupPlace ProgramGroupPlace() const;

@@ -1,6 +1,7 @@
 // The wizard walked through as a user walks it: welcome, licence agreement and the options
 // page, in both languages; a previous installation registered in the prefix; typing in the
-// installation folder field; folders refused, and a folder made for the installation.
+// installation folder field; folders refused, and a folder made for the installation; the
+// folder and the option boxes filled in from setup.exe's command line.
 //
 // Each run of setup.exe costs seconds under Wine, so one run checks many things in the order a
 // user meets them. setup.exe has no installation sequence yet: once the installation folder
@@ -22,6 +23,7 @@
 #include "install/uninstall_entry.h"
 #include "setup_run.h"
 #include "setup_windows.h"
+#include "support/folders.h"
 #include "window_checks.h"
 
 namespace kelvora::e2e {
@@ -175,15 +177,6 @@ std::optional<double> FreeMegabytesOf(wchar_t drive) {
   return static_cast<double>(available.QuadPart) / (1024.0 * 1024.0);
 }
 
-// A drive letter the prefix does not map.
-wchar_t MissingDriveLetter() {
-  const DWORD drives = GetLogicalDrives();
-  for (wchar_t letter = L'Q'; letter <= L'Y'; ++letter) {
-    if ((drives & (1U << (letter - L'A'))) == 0) return letter;
-  }
-  throw DriverError("every drive letter from Q to Y is mapped", 0);
-}
-
 bool IsDecimal(const std::wstring& text) {
   return !text.empty() &&
          std::all_of(text.begin(), text.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; });
@@ -257,9 +250,10 @@ class WizardWalkTest : public SetupTest {
 
   // Lays out the payload with this file's Setup.ini, starts setup.exe and opens its wizard
   // (wizard_) in `language`, choosing with the mouse.
-  void OpenWizard(Language language, int reqFreeSpace = kReqFreeSpace) {
+  void OpenWizard(Language language, int reqFreeSpace = kReqFreeSpace,
+                  const std::vector<std::wstring>& arguments = {}) {
     LayOutPayload({.setupIni = SetupIni(reqFreeSpace)});
-    setup_ = &StartSetup();
+    setup_ = &StartSetup(arguments);
     const std::optional<Window> dialog = WaitForLanguageDialog(setup_->Id(), kWindowDeadline);
     ASSERT_TRUE(dialog) << "no language dialog";
     if (language == Language::kEnglish) PressDialogButton(*dialog, ld::kEnglishItem);
@@ -603,7 +597,7 @@ TEST_F(FolderField, KeepsItsBackslashAndMeasuresTheDriveTyped) {
     wchar_t letter;
     bool exists;
   };
-  const DriveCase drives[] = {{MissingDriveLetter(), false}, {L'z', true}, {L'C', true}};
+  const DriveCase drives[] = {{test_support::MissingDriveLetter(), false}, {L'z', true}, {L'C', true}};
   for (const DriveCase& drive : drives) {
     SCOPED_TRACE("drive letter " + Utf8(std::wstring(1, drive.letter)));
     SendKey(VK_HOME);
@@ -637,6 +631,28 @@ TEST_F(FolderField, KeepsItsBackslashAndMeasuresTheDriveTyped) {
   EXPECT_EQ(FieldText(), L"\\");
   EXPECT_EQ(wizard_->KeyboardFocus(), Control(wz::kSetupPath));
   EXPECT_EQ(FieldSelection(), WholeText(FieldText()));
+}
+
+// --- The command line's choices in an interactive run ------------------------------------------
+
+using CommandLineChoices = WizardWalkTest;
+
+// A package manager's interactive install passes /DIR (here with /NOICONS): the options page
+// opens with that folder in its field, measured and ended by its backslash as if typed, and
+// with the program-group box unticked; the desktop box keeps its tick.
+TEST_F(CommandLineChoices, FillTheFolderFieldAndTheBoxes) {
+  const std::wstring folder = L"C:\\Kelvora Preset\\Dictionary";
+  OpenWizard(Language::kEnglish, kReqFreeSpace, {L"/DIR=" + folder, L"/NOICONS"});
+  ASSERT_FALSE(HasFatalFailure());
+  WalkToOptionsPage();
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(Escaped(FieldText()), Escaped(folder + L"\\"));
+  EXPECT_TRUE(ShowsFreeMegabytesOf(Control(wz::kFreeAvailable).Text(), L'C'));
+  EXPECT_TRUE(Control(wz::kNextBtn).IsEnabled());
+  EXPECT_TRUE(Control(wz::kDeskSC).IsChecked());
+  EXPECT_FALSE(Control(wz::kStartSC).IsChecked());
+  ExpectShownOnly(kOptionsControls);
+  SaveWizardScreenshot(L"options-from-command-line-en");
 }
 
 }  // namespace

@@ -68,9 +68,9 @@ void SetupTest::LayOutPayload(const PayloadOptions& options) { payload_.emplace(
 
 void SetupTest::StartStandIn(const std::wstring& name) { standIn_.emplace(name); }
 
-ChildProcess& SetupTest::StartSetup() {
+ChildProcess& SetupTest::StartSetup(const std::vector<std::wstring>& arguments) {
   if (!payload_) LayOutPayload();
-  return setups_.emplace_back(ChildProcess(payload_->SetupExe(), {}, payload_->Folder()));
+  return setups_.emplace_back(ChildProcess(payload_->SetupExe(), arguments, payload_->Folder()));
 }
 
 SetupRun SetupTest::RunSetup() {

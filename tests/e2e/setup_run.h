@@ -58,8 +58,9 @@ class SetupTest : public ::testing::Test {
   void StartStandIn(const std::wstring& name);
 
   // Starts a copy of setup.exe from the payload folder (laid out as usual if the test has not
-  // laid it out), and leaves it to the test; it is ended at the latest in TearDown.
-  ChildProcess& StartSetup();
+  // laid it out) with `arguments`, and leaves it to the test; it is ended at the latest in
+  // TearDown.
+  ChildProcess& StartSetup(const std::vector<std::wstring>& arguments = {});
 
   // Starts setup.exe from the payload folder and follows it to its end: every message box is
   // read, saved as a screenshot artefact and answered with OK; the language dialog, shown once

@@ -8,7 +8,8 @@
 //   - /DIR, /LANG, /NOICONS and /NODESKTOPICON, mixed with "-" and other letter cases;
 //   - the failures Wine can bring about, each with its exit code, no window and its log line
 //     (bad switches, an unwritable log, a damaged archive, a missing payload file, an unusable
-//     Setup.ini, a running product, a folder not empty or that cannot be made, a registry value
+//     Setup.ini, a running product, a folder not empty or that cannot be made, a folder on a
+//     drive that does not exist or on a network share, a registry value
 //     that cannot be written, two copies started together, a capture component held open, a
 //     second run after a complete one, a small drive);
 //   - a screen too small for the wizard: an unattended run needs none and installs;
@@ -757,6 +758,9 @@ TEST_P(Refusal, EndsWithItsCodeShowingNothingAndWritingNothing) {
   if (const std::size_t at = switches.find(L"{log}"); at != std::wstring::npos) {
     switches.replace(at, 5, log);
   }
+  if (const std::size_t at = switches.find(L"{missing}"); at != std::wstring::npos) {
+    switches.replace(at, 9, 1, test_support::MissingDriveLetter());
+  }
 
   const RunEnd end = RunSetup(switches, kQuickDeadline);
   EXPECT_EQ(end.exitCode, std::optional<DWORD>(c.exitCode))
@@ -835,6 +839,17 @@ INSTANTIATE_TEST_SUITE_P(
             .layout = Layout::kFolderWithAFile,
             .exitCode = kFailed,
             .line = Exact(FolderNotEmptyBoxLine())},
+        // A drive letter the prefix does not map: refused as a folder that cannot be made,
+        // before any free space is asked of the drive.
+        RefusalCase{.name = "FolderOnAMissingDrive",
+                    .switches = kQuiet + std::wstring(L"/LANG=en /DIR=\"{missing}:\\Kelvora\""),
+                    .exitCode = kFailed,
+                    .line = Exact(FolderNotMadeBoxLine())},
+        // A network folder is refused with the command line, before anything is looked at.
+        RefusalCase{.name = "NetworkFolder",
+                    .switches = kQuiet + std::wstring(L"/DIR=\"\\\\server\\share\\Kelvora\""),
+                    .exitCode = kBadSwitch,
+                    .line = Starting(kInvalidValue, L"/DIR=\\\\server\\share\\Kelvora")},
         // A file stands where a folder above the one asked for would have to be made.
         RefusalCase{.name = "FolderCannotBeMade",
                     .switches = kQuiet + (L"/LANG=en /DIR=\"" + std::wstring(kOccupiedFolder) +

@@ -26,6 +26,14 @@ std::wstring SystemTempFolder(const std::source_location& where) {
 
 }  // namespace
 
+wchar_t MissingDriveLetter(std::source_location where) {
+  const DWORD drives = GetLogicalDrives();
+  for (wchar_t letter = L'Q'; letter <= L'Y'; ++letter) {
+    if ((drives & (1U << (letter - L'A'))) == 0) return letter;
+  }
+  throw StepError("every drive letter from Q to Y is mapped", 0, where);
+}
+
 std::wstring ProgramFolder(std::source_location where) {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {

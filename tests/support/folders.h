@@ -35,6 +35,10 @@ class TempFolder {
   std::wstring path_;
 };
 
+// A drive letter from Q to Y that the system does not map (in a Wine prefix: a letter without
+// an entry in its dosdevices). Throws StepError when each of them is mapped.
+wchar_t MissingDriveLetter(std::source_location where = std::source_location::current());
+
 // Removes `folder` with everything in it. A program that has just ended may hold its
 // executable a moment longer, so removal retries for about a second before it gives up and
 // leaves the folder to the system's cleanup (each test run has a new Wine prefix). Never

@@ -113,8 +113,6 @@ TEST(CommandLineSetup, ValidSwitches) {
       {u"\"/DIR=C:\\Program Files\\K\"", {.folder = u"C:\\Program Files\\K"}},
       {u"/DIR=C:\\a=b\\c", {.folder = u"C:\\a=b\\c"}},
       {u"/DIR=C:\\.config\\K", {.folder = u"C:\\.config\\K"}},
-      {u"/DIR=\\\\server\\share\\Kelvora", {.folder = u"\\\\server\\share\\Kelvora"}},
-      {u"/DIR=\\\\server\\share\\Kelvora\\", {.folder = u"\\\\server\\share\\Kelvora\\"}},
       {u"/DIR=C:\\\u06a9\u0644\u0648\u0631\u0627",
        {.folder = u"C:\\\u06a9\u0644\u0648\u0631\u0627"}},
       // The last of a switch given twice wins.
@@ -144,7 +142,9 @@ TEST(CommandLineSetup, ValidSwitches) {
 constexpr std::u16string_view kFullPath =
     u"a full path is expected, such as C:\\Program Files\\Kelvora Dictionary";
 constexpr std::u16string_view kRoot =
-    u"a folder of its own is expected, not the root of a drive or share";
+    u"a folder of its own is expected, not the root of a drive";
+constexpr std::u16string_view kNetwork =
+    u"a network folder is not supported; a folder on a drive of this computer is expected";
 constexpr std::u16string_view kForbiddenInPath =
     u"a path cannot hold / < > \" | ? * or control characters";
 constexpr std::u16string_view kForbiddenInFile =
@@ -197,13 +197,17 @@ TEST(CommandLineSetup, RefusedArguments) {
       {u"/DIR=\\Kelvora", Kind::kInvalidValue, u"/DIR=\\Kelvora", kFullPath},
       {u"/DIR=1:\\Kelvora", Kind::kInvalidValue, u"/DIR=1:\\Kelvora", kFullPath},
       {u"/DIR=\" C:\\Kelvora\"", Kind::kInvalidValue, u"/DIR= C:\\Kelvora", kFullPath},
-      {u"/DIR=\\\\server", Kind::kInvalidValue, u"/DIR=\\\\server", kFullPath},
-      {u"/DIR=\\\\server\\", Kind::kInvalidValue, u"/DIR=\\\\server\\", kFullPath},
-      {u"/DIR=\\\\\\share\\K", Kind::kInvalidValue, u"/DIR=\\\\\\share\\K", kFullPath},
-      {u"/DIR=\\\\server\\\\K", Kind::kInvalidValue, u"/DIR=\\\\server\\\\K", kFullPath},
       {u"/DIR=C:\\", Kind::kInvalidValue, u"/DIR=C:\\", kRoot},
-      {u"/DIR=\\\\server\\share", Kind::kInvalidValue, u"/DIR=\\\\server\\share", kRoot},
-      {u"/DIR=\\\\server\\share\\", Kind::kInvalidValue, u"/DIR=\\\\server\\share\\", kRoot},
+      // A network folder, whole or not, and the device forms of a path.
+      {u"/DIR=\\\\server\\share\\Kelvora", Kind::kInvalidValue,
+       u"/DIR=\\\\server\\share\\Kelvora", kNetwork},
+      {u"/DIR=\"\\\\server\\share\\Program Files\\Kelvora\\\"", Kind::kInvalidValue,
+       u"/DIR=\\\\server\\share\\Program Files\\Kelvora\\", kNetwork},
+      {u"/DIR=\\\\server", Kind::kInvalidValue, u"/DIR=\\\\server", kNetwork},
+      {u"/DIR=\\\\server\\share", Kind::kInvalidValue, u"/DIR=\\\\server\\share", kNetwork},
+      {u"/DIR=\\\\\\share\\K", Kind::kInvalidValue, u"/DIR=\\\\\\share\\K", kNetwork},
+      {u"/DIR=\\\\.\\C:\\K", Kind::kInvalidValue, u"/DIR=\\\\.\\C:\\K", kNetwork},
+      {u"/DIR=\\\\127.0.0.1\\C$\\K", Kind::kInvalidValue, u"/DIR=\\\\127.0.0.1\\C$\\K", kNetwork},
       {u"/DIR=C:/Kelvora", Kind::kInvalidValue, u"/DIR=C:/Kelvora", kForbiddenInPath},
       {u"/DIR=C:\\a/..", Kind::kInvalidValue, u"/DIR=C:\\a/..", kForbiddenInPath},
       {u"/DIR=C:\\a<b", Kind::kInvalidValue, u"/DIR=C:\\a<b", kForbiddenInPath},
@@ -218,8 +222,6 @@ TEST(CommandLineSetup, RefusedArguments) {
        u"a colon belongs only after the drive letter"},
       {u"/DIR=C:\\a\\D:\\b", Kind::kInvalidValue, u"/DIR=C:\\a\\D:\\b",
        u"a colon belongs only after the drive letter"},
-      {u"/DIR=\\\\srv\\share\\C:", Kind::kInvalidValue, u"/DIR=\\\\srv\\share\\C:",
-       u"a colon belongs only after the drive letter"},
       // Names that Windows would fold into another folder, the drive's root among them.
       {u"/DIR=C:\\\\", Kind::kInvalidValue, u"/DIR=C:\\\\", kRoot},
       {u"/DIR=C:\\\\\\", Kind::kInvalidValue, u"/DIR=C:\\\\\\",
@@ -229,8 +231,6 @@ TEST(CommandLineSetup, RefusedArguments) {
       {u"/DIR=C:\\Windows\\..", Kind::kInvalidValue, u"/DIR=C:\\Windows\\..",
        u"the folder names . and .. are not allowed"},
       {u"/DIR=C:\\.\\K", Kind::kInvalidValue, u"/DIR=C:\\.\\K",
-       u"the folder names . and .. are not allowed"},
-      {u"/DIR=\\\\.\\share\\K", Kind::kInvalidValue, u"/DIR=\\\\.\\share\\K",
        u"the folder names . and .. are not allowed"},
       {u"/DIR=\"C:\\ \"", Kind::kInvalidValue, u"/DIR=C:\\ ",
        u"a folder name cannot end with a space or a period"},

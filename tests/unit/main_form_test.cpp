@@ -294,9 +294,17 @@ TEST_F(MainFormTest, PageTable) {
       {kFilePBar, "-----"},   {kMainPBLab, "-----"}, {kMainPBar, "-----"},  {kEndRunChk, "-----"},
       {kSponsorLab, "-----"}, {kNextBtn, "+xx++"},   {kExitBtn, "+++++"},
   };
-  for (int page = kWelcome; page < kPages; ++page) {
-    SCOPED_TRACE("page " + std::to_string(page));
+  // The same pages whether or not the command line chose the folder and the options (on a
+  // drive with room).
+  const OptionsChoices choices[] = {
+      {},
+      {.folder = u"D:\\Apps\\Kelvora", .desktopShortcut = false, .programGroup = false}};
+  for (int run = 0; run < 2 * kPages; ++run) {
+    const int page = run % kPages;
+    SCOPED_TRACE("page " + std::to_string(page) + (run < kPages ? "" : ", /DIR /NOICONS"));
     WizardComputer t;
+    t.choices = choices[run / kPages];
+    t.disks.freeBytes[u"D:\\"] = 700LL * 1024 * 1024;
     t.state.ReqFreeSpace = 600;
     t.security.administrator = page != kLimited;
     fakes::FakeForm& view = t.Create();

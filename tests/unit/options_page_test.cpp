@@ -37,6 +37,84 @@ TEST_F(OptionsPageTest, OpensWithTheProposedFolderMeasuredAndEndedByABackslash) 
   EXPECT_EQ(disks.asked, (std::vector<std::u16string>{u"C:\\", u"C:\\"}));
 }
 
+// /DIR, /NODESKTOPICON and /NOICONS in an interactive run: the window is made with them, and
+// the options page applies its rules to the folder on entry as if the user had typed it.
+TEST(OptionsPageFromTheCommandLine, TheChoicesFillTheFieldAndTheBoxes) {
+  const struct {
+    const char* name;
+    OptionsChoices choices;
+    std::u16string shownOnEntry;  // the field on the options page
+    std::u16string freeAvailable;
+    bool room;
+  } cases[] = {
+      {"a folder on a drive with room, both boxes cleared",
+       {.folder = u"D:\\Apps\\Kelvora", .desktopShortcut = false, .programGroup = false},
+       u"D:\\Apps\\Kelvora\\",
+       u"700",
+       true},
+      {"a folder given with its backslash, lower-case drive",
+       {.folder = u"d:\\Kelvora\\", .programGroup = false},
+       u"d:\\Kelvora\\",
+       u"700",
+       true},
+      {"a drive with too little room: the error label and Next off",
+       {.folder = u"E:\\Kelvora"},
+       u"E:\\Kelvora\\",
+       u"100",
+       false},
+      {"a drive that is not there measures nothing",
+       {.folder = u"Q:\\Kelvora", .desktopShortcut = false},
+       u"Q:\\Kelvora\\",
+       u"0",
+       false},
+      {"only the boxes: the proposed folder",
+       {.desktopShortcut = false},
+       u"C:\\Program Files\\Kelvora Dictionary\\",
+       u"2048",
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OptionsPage t;
+    t.choices = c.choices;
+    t.disks.freeBytes[u"D:\\"] = 700 * kMegabyte;
+    t.disks.freeBytes[u"E:\\"] = 100 * kMegabyte;
+    fakes::FakeForm& view = t.Create();
+    // Silent while the panel is hidden: the folder as given, the Windows drive measured.
+    EXPECT_EQ(view.Text(kSetupPath), c.choices.folder.value_or(
+                                         u"C:\\Program Files\\Kelvora Dictionary"));
+    EXPECT_EQ(view.Text(kFreeAvailable), u"2048");
+    t.form->OnClick(kNextBtn);
+    view.SetChecked(kLicCB, true);
+    t.form->OnClick(kLicCB);
+    t.form->OnClick(kNextBtn);
+    ASSERT_EQ(t.form->Step(), WizardStep::kOptions);
+    EXPECT_EQ(view.Text(kSetupPath), c.shownOnEntry);
+    EXPECT_EQ(view.Text(kFreeAvailable), c.freeAvailable);
+    EXPECT_EQ(view.IsVisible(kSpaceErrLab), !c.room);
+    EXPECT_EQ(view.IsEnabled(kNextBtn), c.room);
+    EXPECT_EQ(view.IsChecked(kDeskSC), c.choices.desktopShortcut);
+    EXPECT_EQ(view.IsChecked(kStartSC), c.choices.programGroup);
+  }
+}
+
+// What the command line put on the page is only a proposal: the installation gets what the
+// page shows when Next is pressed.
+TEST(OptionsPageFromTheCommandLine, TheUserMayStillChangeThem) {
+  OptionsPage t;
+  t.choices = {.folder = u"D:\\Apps\\Kelvora", .desktopShortcut = false, .programGroup = false};
+  t.disks.freeBytes[u"D:\\"] = 700 * kMegabyte;
+  t.files.directories.insert(u"D:\\");
+  fakes::FakeForm& view = t.Open();
+  view.SetChecked(kStartSC, true);
+  t.form->OnClick(kNextBtn);
+  ASSERT_EQ(t.installation.runs, 1);
+  EXPECT_EQ(t.installation.request->installDir, u"D:\\Apps\\Kelvora\\");
+  EXPECT_FALSE(t.installation.request->desktopShortcut);
+  EXPECT_TRUE(t.installation.request->programGroup);
+  EXPECT_TRUE(t.files.DirectoryExists(u"D:\\Apps\\Kelvora"));
+}
+
 TEST_F(OptionsPageTest, TooLittleSpaceOnEntryKeepsNextOff) {
   disks.freeBytes[u"C:\\"] = 610 * kMegabyte;
   fakes::FakeForm& view = Open();

@@ -65,7 +65,9 @@ TEST(UnattendedSetup, TheCommandLinesChoicesReachTheRequest) {
   t.files.directories.insert(u"D:\\APPS\\");
   t.disks.freeBytes[u"D:\\"] = 700LL * 1024 * 1024;
   EXPECT_EQ(
-      t.Run({.folder = u"D:\\Apps\\Dictionary", .desktopShortcut = false, .programGroup = false}),
+      t.Run({.options = {.folder = u"D:\\Apps\\Dictionary",
+                         .desktopShortcut = false,
+                         .programGroup = false}}),
       SetupOutcome::kInstalled);
   const install::InstallationRequest& request = *t.installation.request;
   EXPECT_EQ(request.installDir, u"D:\\Apps\\Dictionary\\");
@@ -91,7 +93,7 @@ TEST(UnattendedSetup, TheLocalSystemAccountsGroupGoesToTheAllUsersStartMenu) {
     SCOPED_TRACE(c.name);
     UnattendedComputer t;
     t.security.localSystem = c.localSystem;
-    EXPECT_EQ(t.Run({.programGroup = c.programGroup}), SetupOutcome::kInstalled);
+    EXPECT_EQ(t.Run({.options = {.programGroup = c.programGroup}}), SetupOutcome::kInstalled);
     ASSERT_EQ(t.installation.runs, 1);
     EXPECT_EQ(t.installation.request->programGroupPlace, c.place);
     EXPECT_EQ(t.recorded.Holds("Program group: the local system account runs setup; the group "
@@ -126,12 +128,12 @@ TEST(UnattendedSetup, EachRuleOfThePagesThatStopsTheWizardEndsTheRun) {
        u"\u062F."},
       {"100 MB free on the folder's drive",
        [](UnattendedComputer&) {},
-       {.folder = u"D:\\Dictionary"},
+       {.options = {.folder = u"D:\\Dictionary"}},
        SetupOutcome::kTooLittleSpace,
        u""},
       {"exactly the required space and the margin, not more",
        [](UnattendedComputer& c) { c.disks.freeBytes[u"D:\\"] = 610LL * 1024 * 1024; },
-       {.folder = u"D:\\Dictionary"},
+       {.options = {.folder = u"D:\\Dictionary"}},
        SetupOutcome::kTooLittleSpace,
        u""},
       {"a folder that holds a file",
@@ -142,6 +144,15 @@ TEST(UnattendedSetup, EachRuleOfThePagesThatStopsTheWizardEndsTheRun) {
        {},
        SetupOutcome::kFolderRefused,
        u""},
+      // No drive Q: the folder cannot be made, whatever room a drive of that name would have.
+      {"a folder on a drive that is not there",
+       [](UnattendedComputer&) {},
+       {.options = {.folder = u"Q:\\Kelvora"}},
+       SetupOutcome::kFolderRefused,
+       u"\u0627\u0645\u0643\u0627\u0646 \u0627\u064A\u062C\u0627\u062F \u067E\u0648\u0634\u0647 "
+       u"\u062A\u0639\u064A\u064A\u0646 \u0634\u062F\u0647 \u0646\u064A\u0633\u062A. \u0644\u0637"
+       u"\u0641\u0627\u064B \u0645\u0633\u064A\u0631 \u062F\u064A\u06AF\u0631\u064A \u0627\u0646"
+       u"\u062A\u062E\u0627\u0628 \u0643\u0646\u064A\u062F."},
       {"a folder that cannot be made",
        [](UnattendedComputer& c) {
          c.files.uncreatable.insert(u"C:\\PROGRAM FILES\\KELVORA DICTIONARY\\");

@@ -54,7 +54,7 @@ class WizardComputer {
   }
 
   fakes::FakeForm& Create() {
-    form = std::make_unique<MainForm>(services, state);
+    form = std::make_unique<MainForm>(services, state, choices);
     form->Create();
     return *application.forms.back();
   }
@@ -87,6 +87,7 @@ class WizardComputer {
                           .footerLine = u"(c) K",
                           .sponsorHost = u"www.k.example"};
   lib::SetupState state;
+  OptionsChoices choices;  // what the command line chose for the options page
   std::unique_ptr<MainForm> form;
 };
 
