@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Checks a manifest set for the Windows Package Manager (winget): the version, installer and
-default-locale manifests that tools/package.sh writes into one folder.
+default-locale manifests that tools/package.sh writes into one folder, and any further locale
+manifests beside them (the Persian one, fa-IR).
 
     tools/check-package-manifest.py [--zip FILE]... MANIFEST_FOLDER
 
@@ -12,7 +13,8 @@ Four groups of rules, all written out below (no schema file is read at run time)
   the schema     types, lengths, patterns, allowed values and required fields of every field
                  the manifests may hold, from the package manager's published JSON schemas
                  (its client's repository, schemas/JSON/manifests/v1.12.0/ and v1.28.0/:
-                 manifest.version, manifest.installer and manifest.defaultLocale; both
+                 manifest.version, manifest.installer, manifest.defaultLocale and
+                 manifest.locale; both
                  versions say the same of every field carried here). A field whose rules are
                  not carried here is refused rather than let through unchecked.
   the client     what the client's own manifest validation adds: an installer type at the
@@ -20,16 +22,22 @@ Four groups of rules, all written out below (no schema file is read at run time)
                  exactly one nested installer (any number for portable), on a path that stays
                  inside the archive; an exe installer has its Silent and SilentWithProgress
                  switches; no return code twice, nor one both a success and an expected
-                 error; no two installers of one type, architecture, locale and scope; no
-                 approximate version ("< 1.0") as DisplayVersion. And across the three files:
-                 one identifier, version and manifest version; the default locale named
-                 alike; each file under its conventional name with its schema header.
+                 error; no two installers of one type, architecture, locale and scope; one
+                 SHA-256 for one installer address; a ReleaseDate written YYYY-MM-DD; no
+                 approximate version ("< 1.0") as DisplayVersion. And across the files: one
+                 identifier, version and manifest version; the default locale named alike;
+                 one manifest per locale; each file under its conventional name with its
+                 schema header.
   setup.exe      each switch in InstallerSwitches is one setup.exe accepts, with a value of
                  the kind it takes (tools/setup_interface.py reads them from
                  src/lib/command_line.cpp); Silent runs with nothing shown, SilentWithProgress
                  with the progress page, no field asks for the help (which installs nothing);
                  InstallLocation passes <INSTALLPATH> as the folder and Log passes <LOGPATH>
-                 as the log; every code setup.exe can exit with (src/lib/setup_outcome.cpp)
+                 as the log; no switch names a network path (the package manager's account
+                 may reach no share, and setup.exe takes no network folder);
+                 ElevationRequirement elevationRequired (the client asks Windows for elevation
+                 for that value alone, and setup.exe needs administrator rights);
+                 RequireExplicitUpgrade true beside UpgradeBehavior deny; every code setup.exe can exit with (src/lib/setup_outcome.cpp)
                  is listed and no other; the zip's nested installer is setup.exe, installed
                  for the machine; the product is found by its uninstall key: ProductCode, and
                  one AppsAndFeaturesEntries entry with that ProductCode, the AppName as
@@ -123,11 +131,17 @@ class Boolean:
 
 
 class Date:
+    """A calendar date written YYYY-MM-DD, the schema's "date" format (an RFC 3339 full-date).
+    Python's own reader alone would also take 20240131 and 2024-W05-3."""
+
     def check(self, value, where, problems):
         if value is None:
             return
+        text = value if isinstance(value, str) else ""
         try:
-            datetime.date.fromisoformat(value if isinstance(value, str) else "")
+            if not re.fullmatch(r"[0-9]{4}-[0-9]{2}-[0-9]{2}", text):
+                raise ValueError(text)
+            datetime.date.fromisoformat(text)
         except ValueError:
             problems.append(f"{where}: {_describe(value)} is not a date (YYYY-MM-DD)")
 
@@ -256,6 +270,34 @@ INSTALLER = Record({
     "InstallerSha256": SHA256,
 }, required=["Architecture", "InstallerUrl", "InstallerSha256"])
 
+DEFAULT_LOCALE = Record({
+    "PackageIdentifier": PACKAGE_IDENTIFIER,
+    "PackageVersion": PACKAGE_VERSION,
+    "PackageLocale": Text(max_length=20, pattern=_LOCALE),
+    "Publisher": Text(min_length=2, max_length=256),
+    "PublisherUrl": URL,
+    "PublisherSupportUrl": URL,
+    "PrivacyUrl": URL,
+    "Author": Text(min_length=2, max_length=256, nullable=True),
+    "PackageName": Text(min_length=2, max_length=256),
+    "PackageUrl": URL,
+    "License": Text(min_length=3, max_length=512),
+    "LicenseUrl": URL,
+    "Copyright": Text(min_length=3, max_length=512, nullable=True),
+    "CopyrightUrl": URL,
+    "ShortDescription": Text(min_length=3, max_length=256),
+    "Description": Text(min_length=3, max_length=10000, nullable=True),
+    "Moniker": Text(min_length=1, max_length=40, nullable=True),
+    "Tags": List(Text(min_length=1, max_length=40, nullable=True), max_items=16, unique=True),
+    "ReleaseNotes": Text(min_length=1, max_length=10000, nullable=True),
+    "ReleaseNotesUrl": URL,
+    "InstallationNotes": Text(min_length=1, max_length=10000, nullable=True),
+    "ManifestType": Text(allowed=["defaultLocale"]),
+    "ManifestVersion": MANIFEST_VERSION,
+}, required=["PackageIdentifier", "PackageVersion", "PackageLocale", "Publisher",
+             "PackageName", "License", "ShortDescription", "ManifestType",
+             "ManifestVersion"])
+
 MANIFESTS = {
     "version": Record({
         "PackageIdentifier": PACKAGE_IDENTIFIER,
@@ -274,32 +316,16 @@ MANIFESTS = {
         "ManifestVersion": MANIFEST_VERSION,
     }, required=["PackageIdentifier", "PackageVersion", "Installers", "ManifestType",
                  "ManifestVersion"]),
-    "defaultLocale": Record({
-        "PackageIdentifier": PACKAGE_IDENTIFIER,
-        "PackageVersion": PACKAGE_VERSION,
-        "PackageLocale": Text(max_length=20, pattern=_LOCALE),
-        "Publisher": Text(min_length=2, max_length=256),
-        "PublisherUrl": URL,
-        "PublisherSupportUrl": URL,
-        "PrivacyUrl": URL,
-        "Author": Text(min_length=2, max_length=256, nullable=True),
-        "PackageName": Text(min_length=2, max_length=256),
-        "PackageUrl": URL,
-        "License": Text(min_length=3, max_length=512),
-        "LicenseUrl": URL,
-        "Copyright": Text(min_length=3, max_length=512, nullable=True),
-        "CopyrightUrl": URL,
-        "ShortDescription": Text(min_length=3, max_length=256),
-        "Description": Text(min_length=3, max_length=10000, nullable=True),
-        "Moniker": Text(min_length=1, max_length=40, nullable=True),
-        "Tags": List(Text(min_length=1, max_length=40, nullable=True), max_items=16, unique=True),
-        "ReleaseNotes": Text(min_length=1, max_length=10000, nullable=True),
-        "ReleaseNotesUrl": URL,
-        "InstallationNotes": Text(min_length=1, max_length=10000, nullable=True),
-        "ManifestType": Text(allowed=["defaultLocale"]),
-        "ManifestVersion": MANIFEST_VERSION,
-    }, required=["PackageIdentifier", "PackageVersion", "PackageLocale", "Publisher",
-                 "PackageName", "License", "ShortDescription", "ManifestType",
+    "defaultLocale": DEFAULT_LOCALE,
+    # Any number of further locales (fa-IR beside en-US): their texts, each optional, since the
+    # default locale's stand in for those left out.
+    "locale": Record({
+        **{name: rule for name, rule in DEFAULT_LOCALE.fields.items() if name != "Moniker"},
+        **{name: Text(min_length=DEFAULT_LOCALE.fields[name].min_length,
+                      max_length=DEFAULT_LOCALE.fields[name].max_length, nullable=True)
+           for name in ("Publisher", "PackageName", "License", "ShortDescription")},
+        "ManifestType": Text(allowed=["locale"]),
+    }, required=["PackageIdentifier", "PackageVersion", "PackageLocale", "ManifestType",
                  "ManifestVersion"]),
 }
 
@@ -342,7 +368,7 @@ def _escapes_archive(path):
 
 
 def check_client_rules(manifest, problems):
-    seen = set()
+    seen, digests = set(), {}
     for index, installer in enumerate(effective_installers(manifest)):
         where = f"Installers[{index}]"
         kind = installer.get("InstallerType")
@@ -385,6 +411,12 @@ def check_client_rules(manifest, problems):
         url = installer.get("InstallerUrl")
         if isinstance(url, str) and re.search(r"\s", url):
             problems.append(f"{where}.InstallerUrl: a blank in an address (write it as %20)")
+        url, digest = installer.get("InstallerUrl"), installer.get("InstallerSha256")
+        if isinstance(url, str) and isinstance(digest, str):
+            earlier = digests.setdefault(url, (index, digest.upper()))
+            if earlier[1] != digest.upper():
+                problems.append(f"{where}.InstallerSha256: the address of Installers[{earlier[0]}] "
+                                "with another SHA-256; one address downloads one file")
         key = repr((effective, installer.get("Architecture"), installer.get("InstallerLocale"),
                     installer.get("Scope")))
         if key in seen:
@@ -424,6 +456,12 @@ def check_setup_switches(where, switches_field, table, problems):
         # setup.exe sees the switches with the token replaced by a path.
         passed = text.replace(token, SAMPLE_INSTALL_PATH if name == "InstallLocation"
                               else SAMPLE_LOG_PATH) if token else text
+        for argument in setup_interface.split_command_line(passed):
+            value = argument.partition("=")[2]
+            if value.startswith(("\\\\", "//")):
+                problems.append(f"{place}: {argument!r} names a network path: the package "
+                                "manager's account (elevated, or the local system account) may "
+                                "reach no share, and setup.exe takes no network folder")
         taken, switch_problems = setup_interface.check(passed, table)
         problems.extend(f"{place}: {problem}" for problem in switch_problems)
         members = {switch.member for switch in taken}
@@ -459,11 +497,18 @@ def check_setup_rules(manifest, version, problems):
                             "the zip's root")
         if installer.get("Scope") != "machine":
             problems.append(f"{where}.Scope: machine (setup.exe installs for every user)")
-        if installer.get("ElevationRequirement") == "elevationProhibited":
-            problems.append(f"{where}.ElevationRequirement: setup.exe needs administrator rights")
+        if installer.get("ElevationRequirement") != "elevationRequired":
+            problems.append(f"{where}.ElevationRequirement: elevationRequired (setup.exe needs "
+                            "administrator rights, and the client asks Windows for them only for "
+                            "that value; a standard user's run would end with 740)")
         if installer.get("UpgradeBehavior") == "uninstallPrevious":
             problems.append(f"{where}.UpgradeBehavior: after the uninstaller, setup.exe refuses "
                             "the installation folder until Windows restarts; not uninstallPrevious")
+        if installer.get("UpgradeBehavior") == "deny" and installer.get(
+                "RequireExplicitUpgrade") is not True:
+            problems.append(f"{where}.RequireExplicitUpgrade: true beside UpgradeBehavior deny, "
+                            "so that upgrading every package leaves this one alone instead of "
+                            "counting it as failed")
         check_setup_switches(where, installer["InstallerSwitches"], table, problems)
 
         listed = {code for code in _items(installer.get("InstallerSuccessCodes"))
@@ -569,9 +614,14 @@ def check_zip(path, installers, version, problems):
 
 # --- the set --------------------------------------------------------------------------------------
 
+# The manifests a set holds once each; any number of "locale" manifests may stand beside them.
+SINGLE_MANIFESTS = ("version", "installer", "defaultLocale")
+
+
 def read_set(folder, problems):
-    """The three manifests by type, each with its file name; None when they cannot be read."""
-    found = {}
+    """Every manifest of the set as (type, file name, document, first line), the three single
+    ones first in SINGLE_MANIFESTS' order; None when one of those is missing."""
+    found, locales = {}, []
     for name in sorted(os.listdir(folder)):
         path = os.path.join(folder, name)
         if not name.endswith(".yaml"):
@@ -583,59 +633,76 @@ def read_set(folder, problems):
             raise manifest_yaml.YamlError(f"{name}: {error}") from None
         kind = document.get("ManifestType") if isinstance(document, dict) else None
         if kind not in MANIFESTS:
-            problems.append(f"{name}: ManifestType {_describe(kind)} is not version, installer "
-                            "or defaultLocale")
-        elif kind in found:
-            problems.append(f"{name}: a second {kind} manifest (besides {found[kind][0]})")
+            problems.append(f"{name}: ManifestType {_describe(kind)} is not version, installer, "
+                            "defaultLocale or locale")
+            continue
+        if kind in found:
+            problems.append(f"{name}: a second {kind} manifest (besides {found[kind][1]})")
+            continue
+        with open(path, encoding="utf-8-sig") as file:
+            first_line = file.readline().rstrip("\r\n")
+        if kind == "locale":
+            locales.append((kind, name, document, first_line))
         else:
-            with open(path, encoding="utf-8-sig") as file:
-                first_line = file.readline().rstrip("\r\n")
-            found[kind] = (name, document, first_line)
-    for kind in MANIFESTS:
+            found[kind] = (kind, name, document, first_line)
+    for kind in SINGLE_MANIFESTS:
         if kind not in found:
             problems.append(f"{folder}: no {kind} manifest")
-    return found if len(found) == len(MANIFESTS) else None
+    if len(found) != len(SINGLE_MANIFESTS):
+        return None
+    return [found[kind] for kind in SINGLE_MANIFESTS] + locales
 
 
-def check_set(found, problems):
-    """The rules across the three files; the set's manifest version when it is one known here."""
-    identifier = found["version"][1].get("PackageIdentifier")
-    version = found["version"][1].get("PackageVersion")
-    manifest_version = found["version"][1].get("ManifestVersion")
-    locale = found["defaultLocale"][1].get("PackageLocale")
-    for kind, (name, document, first_line) in found.items():
+def check_set(manifests, problems):
+    """The rules across the files; the set's version."""
+    by_kind = {kind: (name, document) for kind, name, document, _ in manifests
+               if kind != "locale"}
+    version_name, version_manifest = by_kind["version"]
+    identifier = version_manifest.get("PackageIdentifier")
+    version = version_manifest.get("PackageVersion")
+    manifest_version = version_manifest.get("ManifestVersion")
+    default_locale = by_kind["defaultLocale"][1].get("PackageLocale")
+    locales_seen = {str(default_locale).lower(): by_kind["defaultLocale"][0]}
+    for kind, name, document, first_line in manifests:
         for field, expected in (("PackageIdentifier", identifier), ("PackageVersion", version),
                                 ("ManifestVersion", manifest_version)):
             if document.get(field) != expected:
                 problems.append(f"{name}: {field} {_describe(document.get(field))} differs from "
                                 f"the version manifest's {_describe(expected)}")
+        locale = document.get("PackageLocale")
+        if kind == "locale":
+            earlier = locales_seen.get(str(locale).lower())
+            if earlier:
+                problems.append(f"{name}: a second manifest of the locale {_describe(locale)} "
+                                f"(besides {earlier})")
+            locales_seen.setdefault(str(locale).lower(), name)
         suffix = {"version": "", "installer": ".installer",
-                  "defaultLocale": f".locale.{locale}"}[kind]
+                  "defaultLocale": f".locale.{locale}", "locale": f".locale.{locale}"}[kind]
         if name != f"{identifier}{suffix}.yaml":
             problems.append(f"{name}: the {kind} manifest's name is {identifier}{suffix}.yaml")
         header = SCHEMA_HEADER.format(type=kind, version=manifest_version)
         if first_line.lower() != header.lower():
             problems.append(f"{name}: the first line is not the schema header {header!r}")
-    if found["version"][1].get("DefaultLocale") != locale:
-        problems.append(f"{found['version'][0]}: DefaultLocale differs from the default locale "
-                        f"manifest's PackageLocale {_describe(locale)}")
+    if version_manifest.get("DefaultLocale") != default_locale:
+        problems.append(f"{version_name}: DefaultLocale differs from the default locale "
+                        f"manifest's PackageLocale {_describe(default_locale)}")
     if manifest_version not in KNOWN_MANIFEST_VERSIONS:
-        problems.append(f"{found['version'][0]}: ManifestVersion {_describe(manifest_version)}: "
+        problems.append(f"{version_name}: ManifestVersion {_describe(manifest_version)}: "
                         f"this checker carries the rules of {', '.join(KNOWN_MANIFEST_VERSIONS)}")
     return version
 
 
 def check(folder, zips):
     problems = []
-    found = read_set(folder, problems)
-    if found is None:
+    manifests = read_set(folder, problems)
+    if manifests is None:
         return problems
-    for kind, (name, document, _) in found.items():
+    for kind, name, document, _ in manifests:
         field_problems = []
         MANIFESTS[kind].check(document, "", field_problems)
         problems.extend(f"{name}: {problem}" for problem in field_problems)
-    version = check_set(found, problems)
-    installer_name, installer_manifest, _ = found["installer"]
+    version = check_set(manifests, problems)
+    _, installer_name, installer_manifest, _ = manifests[1]
     rule_problems = []
     check_client_rules(installer_manifest, rule_problems)
     check_setup_rules(installer_manifest, version, rule_problems)

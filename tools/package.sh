@@ -4,7 +4,8 @@
 #
 #   tools/package.sh --payload DIR [--payload DIR] --out DIR --url URL --license TEXT
 #                    --short-description TEXT [--id PUBLISHER.NAME] [--publisher NAME]
-#                    [--locale TAG] [--manifest-version V] [--file-name NAME] [--force]
+#                    [--locale TAG] [--fa-name NAME --fa-short-description TEXT
+#                    [--fa-description TEXT]] [--manifest-version V] [--file-name NAME] [--force]
 #
 #   --payload DIR             a payload folder as tools/build-payload.sh makes it, setup.exe
 #                             beside the rest; give a second one of the other width (x64 and
@@ -30,6 +31,12 @@
 #   --publisher NAME          the publisher the package manager shows; default: Setup.ini's
 #                             Publisher. The uninstall entry's Publisher is Setup.ini's always
 #   --locale TAG              the language of the texts above (default en-US)
+#   --fa-name NAME            the package's Persian name; with --fa-short-description (and
+#                             --fa-description, the longer text, if given) it makes a Persian
+#                             locale manifest <id>.locale.fa-IR.yaml beside the default one.
+#                             The product's Persian texts call it "فرهنگ لغت Kelvora"
+#   --fa-short-description TEXT  the Persian line shown under the name
+#   --fa-description TEXT     the Persian description
 #   --manifest-version V      1.12.0 (default: the newest the community repository accepts)
 #                             or 1.28.0 (the newest published schema)
 #   --file-name NAME          the zips' name before -<version>; default: the AppName with every
@@ -83,11 +90,12 @@ usage() {
 }
 
 payloads=() out="" url="" license="" short_description="" id="" publisher="" locale=en-US
+fa_name="" fa_short_description="" fa_description=""
 manifest_version=${MANIFEST_VERSIONS[0]} file_name="" force=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --payload | --out | --url | --license | --short-description | --id | --publisher | --locale | \
-      --manifest-version | --file-name)
+      --fa-name | --fa-short-description | --fa-description | --manifest-version | --file-name)
       if [ $# -lt 2 ] || [ -z "$2" ]; then die "$1 needs a value"; fi
       name=${1#--}
       name=${name//-/_}
@@ -108,11 +116,17 @@ done
 for option in out url license short_description; do
   [ -n "${!option}" ] || die "--${option//_/-} is missing (see --help)"
 done
-for option in url license short_description id publisher locale file_name; do
+for option in url license short_description id publisher locale file_name fa_name \
+  fa_short_description fa_description; do
   if LC_ALL=C grep -q '[[:cntrl:]]' <<<"${!option}"; then
     die "--${option//_/-}: one line without control characters"
   fi
 done
+if [ -n "$fa_name$fa_short_description$fa_description" ]; then
+  [ -n "$fa_name" ] && [ -n "$fa_short_description" ] ||
+    die "--fa-name and --fa-short-description go together (--fa-description with them)"
+  [ "${locale,,}" != fa-ir ] || die "--locale fa-IR: the Persian texts are the default locale's then"
+fi
 case " ${MANIFEST_VERSIONS[*]} " in *" $manifest_version "*) ;; *)
   die "--manifest-version: one of ${MANIFEST_VERSIONS[*]} (whose rules the check carries)" ;;
 esac
@@ -278,9 +292,11 @@ InstallerType: zip
 NestedInstallerType: exe
 NestedInstallerFiles:
 - RelativeFilePath: setup.exe
-# setup.exe installs for every user and asks Windows for elevation itself (highestAvailable).
+# setup.exe installs for every user and needs administrator rights. Its own manifest asks for
+# the highest rights the user has, which leaves a standard user's run unelevated (740); the
+# package manager asks Windows for elevation only for elevationRequired.
 Scope: machine
-ElevationRequirement: elevatesSelf
+ElevationRequirement: elevationRequired
 InstallModes:
 - interactive
 - silent
@@ -300,8 +316,10 @@ EOF
   done
   cat <<'EOF'
 # setup.exe refuses an installed product (1638), and after the uninstaller it refuses the
-# folder until Windows restarts: a new version goes on after removal and a restart.
+# folder until Windows restarts: a new version goes on after removal and a restart. Upgrading
+# every package leaves this one alone rather than counting it as failed.
 UpgradeBehavior: deny
+RequireExplicitUpgrade: true
 # The product's uninstall key, HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\<AppName>.
 EOF
   printf 'ProductCode: %s\n' "$(yaml "$app_name")"
@@ -329,6 +347,19 @@ EOF
   printf 'ShortDescription: %s\n' "$(yaml "$short_description")"
   printf 'ManifestType: defaultLocale\nManifestVersion: %s\n' "$manifest_version"
 } >"$work/$manifest_dir/$id.locale.$locale.yaml"
+
+if [ -n "$fa_name" ]; then
+  {
+    header locale
+    printf 'PackageIdentifier: %s\n' "$(yaml "$id")"
+    printf 'PackageVersion: %s\n' "$(yaml "$version")"
+    printf 'PackageLocale: fa-IR\n'
+    printf 'PackageName: %s\n' "$(yaml "$fa_name")"
+    printf 'ShortDescription: %s\n' "$(yaml "$fa_short_description")"
+    [ -z "$fa_description" ] || printf 'Description: %s\n' "$(yaml "$fa_description")"
+    printf 'ManifestType: locale\nManifestVersion: %s\n' "$manifest_version"
+  } >"$work/$manifest_dir/$id.locale.fa-IR.yaml"
+fi
 
 # --- the check, then into --out -------------------------------------------------------------------
 

@@ -123,13 +123,14 @@ def _ascii_upper(text):
 def _folder_problem(folder):
     if _FORBIDDEN.search(folder) or "/" in folder:
         return 'a path cannot hold / < > " | ? * or control characters'
-    match = re.fullmatch(r"[A-Za-z]:\\(.*)", folder) or re.fullmatch(
-        r"\\\\[^\\]+\\[^\\]+\\(.*)", folder)
+    if folder.startswith("\\\\"):
+        return "a network folder is not supported; a folder on a drive of this computer is expected"
+    match = re.fullmatch(r"[A-Za-z]:\\(.*)", folder)
     if not match:
         return "a full path is expected, such as C:\\Program Files\\Product"
     rest = match.group(1).rstrip("\\")
     if not rest:
-        return "a folder of its own is expected, not the root of a drive or share"
+        return "a folder of its own is expected, not the root of a drive"
     if ":" in rest:
         return "a colon belongs only after the drive letter"
     for name in rest.split("\\"):

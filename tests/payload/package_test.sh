@@ -7,6 +7,7 @@
 #     version YAML would read as a number, an x86 setup.exe beside the x64 one (one manifest,
 #     two installers), payloads package.sh refuses, and a manifest that breaks the check, which
 #     leaves nothing behind;
+#   - the Persian locale manifest beside the default one, with the product's Persian name;
 #   - manifests with one bad value planted each fail the check, naming it.
 #
 #   package_test.sh --payload DIR --work DIR
@@ -40,6 +41,11 @@ package() {
   bash "$repo/tools/package.sh" --url 'https://downloads.kelvora.example/{file}' \
     --license Proprietary --short-description 'A bilingual Persian and English dictionary' "$@"
 }
+# The product's Persian name, as its own Persian texts write it, and its Persian description.
+fa_name='فرهنگ لغت Kelvora'
+fa_short='فرهنگ لغت دوزبانهٔ فارسی و انگلیسی'
+fa_description='فرهنگ لغت Kelvora معنای واژه‌های فارسی را به انگلیسی و واژه‌های انگلیسی را به فارسی نشان می‌دهد. رابط کاربری آن به هر دو زبان است و برنامهٔ نصب، آن را برای همهٔ کاربران این رایانه نصب می‌کند.'
+persian=(--fa-name "$fa_name" --fa-short-description "$fa_short" --fa-description "$fa_description")
 check() { python3 -B "$repo/tools/check-package-manifest.py" "$@"; }
 field() { python3 -B "$repo/tools/manifest_yaml.py" "$@"; }
 
@@ -71,7 +77,7 @@ utf16_ini() {
 # --- the sample ----------------------------------------------------------------------------
 
 out=$work/sample
-if package --payload "$payload" --out "$out" >"$work/sample.log" 2>&1; then
+if package --payload "$payload" --out "$out" "${persian[@]}" >"$work/sample.log" 2>&1; then
   ok "package.sh packages the sample's payload"
 else
   cat "$work/sample.log"
@@ -81,6 +87,7 @@ fi
 zip=$out/Kelvora-Dictionary-1.0.0-x64.zip
 manifests=$out/manifests/m/Marvestel/KelvoraDictionary/1.0.0
 installer=$manifests/Marvestel.KelvoraDictionary.installer.yaml
+fa_locale=$manifests/Marvestel.KelvoraDictionary.locale.fa-IR.yaml
 [ -f "$zip" ] || fail "no $zip"
 [ -f "$installer" ] || fail "no $installer"
 
@@ -130,7 +137,17 @@ expect_field "$installer" PackageVersion "${ini[1]}"
 expect_field "$installer" Installers.0.Architecture x64
 expect_field "$installer" InstallerSwitches.Silent "/VERYSILENT /SUPPRESSMSGBOXES"
 expect_field "$installer" ManifestVersion 1.12.0
+expect_field "$installer" ElevationRequirement elevationRequired
+expect_field "$installer" UpgradeBehavior deny
+expect_field "$installer" RequireExplicitUpgrade True
 ok "the uninstall entry's AppName, Version and Publisher, and the architecture, are the manifest's"
+
+expect_field "$fa_locale" PackageLocale fa-IR
+expect_field "$fa_locale" PackageName "$fa_name"
+expect_field "$fa_locale" ShortDescription "$fa_short"
+expect_field "$fa_locale" Description "$fa_description"
+expect_field "$fa_locale" ManifestType locale
+ok "the Persian locale manifest: the product's Persian name and description"
 
 if check --zip "$zip" "$manifests" >"$work/check.log"; then
   ok "every rule holds for the sample's manifests"
@@ -224,10 +241,14 @@ rm "$work/no-unrar/unrar.dll"
 refused "a payload without unrar.dll" "unrar.dll is missing" --payload "$work/no-unrar"
 refused "a licence of two characters (the check fails)" "nothing was written" \
   --payload "$payload" --license AB
+refused "a Persian name without its description" "go together" \
+  --payload "$payload" --fa-name "$fa_name"
+refused "the Persian locale twice" "the Persian texts are the default locale's" \
+  --payload "$payload" --locale fa-IR "${persian[@]}"
 
-if package --payload "$payload" --out "$out" >"$work/again.log" 2>&1; then
+if package --payload "$payload" --out "$out" "${persian[@]}" >"$work/again.log" 2>&1; then
   fail "package.sh replaced a package without --force"
-elif package --payload "$payload" --out "$out" --force >"$work/again.log" 2>&1; then
+elif package --payload "$payload" --out "$out" "${persian[@]}" --force >"$work/again.log" 2>&1; then
   ok "an existing package is replaced only with --force"
 else
   fail "package.sh --force failed: $(cat "$work/again.log")"
@@ -244,6 +265,7 @@ planted() {
   case "$files" in
     installer) files=$dir/Marvestel.KelvoraDictionary.installer.yaml ;;
     locale) files=$dir/Marvestel.KelvoraDictionary.locale.en-US.yaml ;;
+    fa) files=$dir/Marvestel.KelvoraDictionary.locale.fa-IR.yaml ;;
     version) files=$dir/Marvestel.KelvoraDictionary.yaml ;;
     all) files="$dir/*.yaml" ;;
   esac
@@ -283,6 +305,23 @@ planted installer 's/^Scope: machine$/Scopes: machine/' "Scopes: not a field who
 planted installer 's/^UpgradeBehavior: deny$/UpgradeBehavior: uninstallPrevious/' "refuses the installation folder until Windows restarts"
 planted all 's/1\.12\.0/1.99.0/' "this checker carries the rules of 1.12.0, 1.28.0"
 planted version 's/^DefaultLocale: en-US$/DefaultLocale: fa-IR/' "DefaultLocale differs"
+# What the client does with the package, and setup.exe's own needs.
+planted installer 's/^ElevationRequirement: elevationRequired$/ElevationRequirement: elevatesSelf/' "ElevationRequirement: elevationRequired (setup.exe needs administrator rights"
+planted installer '/^ElevationRequirement:/d' "ElevationRequirement: elevationRequired"
+planted installer '/^RequireExplicitUpgrade: true$/d' "RequireExplicitUpgrade: true beside UpgradeBehavior deny"
+planted installer 's/^RequireExplicitUpgrade: true$/RequireExplicitUpgrade: false/' "RequireExplicitUpgrade: true beside UpgradeBehavior deny"
+planted installer 's|^  Log: .*|&\n  Custom: /LOG=\\\\server\\logs\\setup.log|' "names a network path"
+planted installer 's|^  InstallLocation: .*|  InstallLocation: /DIR="\\\\server\\share\\<INSTALLPATH>"|' "a network folder is not supported"
+planted installer 's/^UpgradeBehavior: deny$/&\nReleaseDate: '"'"'20240131'"'"'/' "ReleaseDate: '20240131' is not a date (YYYY-MM-DD)"
+planted installer 's/^UpgradeBehavior: deny$/&\nReleaseDate: 2024-02-30/' "ReleaseDate: '2024-02-30' is not a date (YYYY-MM-DD)"
+planted installer 's/^  InstallerSha256: \(.*\)$/&\n- Architecture: x86\n  InstallerUrl: https:\/\/downloads.kelvora.example\/Kelvora-Dictionary-1.0.0-x64.zip\n  InstallerSha256: AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA/' "with another SHA-256; one address downloads one file"
+# Further locales: their own rules, names and headers.
+planted fa 's/^PackageLocale: fa-IR$/PackageLocale: en-US/' "a second manifest of the locale 'en-US'"
+planted fa 's/^ManifestType: locale$/ManifestType: defaultLocale/' "a second defaultLocale manifest"
+planted fa 's/^PackageName: .*/PackageName: K/' "PackageName: 'K' is shorter than 2 characters"
+planted fa 's/^PackageLocale: fa-IR$/PackageLocale: fa-AF/' "the locale manifest's name is Marvestel.KelvoraDictionary.locale.fa-AF.yaml"
+planted fa 's/^PackageLocale: fa-IR$/&\nMoniker: kelvora/' "Moniker: not a field whose rules this checker carries"
+planted fa 's/locale\.1\.12\.0/defaultLocale.1.12.0/' "the first line is not the schema header"
 
 # YAML this checker does not read is not taken for a manifest: exit code 2.
 rm -rf "$work/planted" && cp -r "$manifests" "$work/planted"
