@@ -54,8 +54,7 @@ class BusyFlag {
 
 }  // namespace
 
-MainForm::MainForm(WizardServices& services, const lib::SetupState& state,
-                   OptionsChoices choices)
+MainForm::MainForm(WizardServices& services, const lib::SetupState& state, OptionsChoices choices)
     : s_(services), state_(state), choices_(std::move(choices)) {}
 
 void MainForm::Create() {
@@ -109,10 +108,10 @@ void MainForm::HideLaterPages() {
 // trailing backslash yet: the options page measures the folder and adds it when it opens, as
 // if the user had typed the text there.
 void MainForm::ProposeInstallFolder() {
-  form_->SetText(kSetupPath, choices_.folder ? *choices_.folder
-                                             : lib::GetSpecialFolder(s_.shell,
-                                                                     platform::csidl::kProgramFiles) +
-                                                   u"\\" + state_.AppName);
+  form_->SetText(kSetupPath, choices_.folder
+                                 ? *choices_.folder
+                                 : lib::GetSpecialFolder(s_.shell, platform::csidl::kProgramFiles) +
+                                       u"\\" + state_.AppName);
 }
 
 // Both boxes are ticked unless the command line said otherwise (/NODESKTOPICON, /NOICONS).

@@ -46,8 +46,8 @@ lib::SetupOutcome UnattendedSetup::Run() {
 std::u16string UnattendedSetup::InstallDir() const {
   const std::u16string folder =
       choices_.options.folder ? *choices_.options.folder
-                      : lib::GetSpecialFolder(s_.shell, platform::csidl::kProgramFiles) + u"\\" +
-                            state_.AppName;
+                              : lib::GetSpecialFolder(s_.shell, platform::csidl::kProgramFiles) +
+                                    u"\\" + state_.AppName;
   return lib::IncludeTrailingBackslash(folder);
 }
 

@@ -114,10 +114,16 @@ void Tour(const std::filesystem::path& payload, e2e::Language language, int firs
   shots.Window(L"options", wizard);
   const std::wstring installDir = e2e::ControlOf(wizard, wz::kSetupPath).SentText();
 
+  // The picture is taken once the progress view is painted: the window only repaints when the
+  // installation lets it handle its messages, and until then it still shows the options page.
   const e2e::InstallationRun run = e2e::RunInstallation(setup, wizard, [&] {
     // The bars move while the archives unpack: a short look for a still picture.
     shots.Window(L"progress", wizard, e2e::Duration{400});
   });
+  if (run.progressViewShown && !run.progressViewPainted) {
+    throw e2e::DriverError(
+        "the progress view was never painted: its picture shows the options page", 0);
+  }
   if (run.end == e2e::InstallationEnd::kMessageBox) {
     AnswerBox(*run.box, shots, L"installation-stopped");
     setup.WaitForExit(kPatience);

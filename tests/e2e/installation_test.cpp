@@ -407,6 +407,7 @@ class InstallationTest : public ::testing::Test {
       SaveScreenshot(L"installation-progress-" + tag, wizard.ScreenRect());
     });
     EXPECT_TRUE(run.progressViewShown) << "the progress view never showed";
+    EXPECT_TRUE(run.progressViewPainted) << "the progress view showed but was never painted";
     if (run.end == InstallationEnd::kFinishPage) {
       std::printf(
           "[ FIGURE   ] a complete installation of the sample (%s): %.1f s from Next on "

@@ -21,6 +21,37 @@ std::optional<Window> FirstDialog(const ChildProcess& setup) {
   return shown.front();
 }
 
+// What the screen shows where the progress view's waiting words and overall bar go, looked at
+// while the options page is still there (those controls exist, hidden, from the start).
+class ProgressViewPlaces {
+ public:
+  explicit ProgressViewPlaces(const Window& wizard) {
+    for (const int id : {wz::kWaitLab, wz::kMainPBar}) {
+      const RECT rect = ControlOf(wizard, id).ScreenRect();
+      places_.push_back({rect, CaptureScreen(rect)});
+    }
+  }
+
+  // Whether each place shows something other than the options page did: the progress view is
+  // painted, not only made visible. The installation keeps the window's thread busy, and it
+  // repaints only when it handles its messages between two steps.
+  bool Painted() const {
+    for (const Place& place : places_) {
+      if (MeanDifference(CaptureScreen(place.rect), place.before) < kChanged) return false;
+    }
+    return true;
+  }
+
+ private:
+  // The same pixels taken twice differ by nothing; any drawing there differs by more.
+  static constexpr double kChanged = 0.5;
+  struct Place {
+    RECT rect;
+    Image before;
+  };
+  std::vector<Place> places_;
+};
+
 }  // namespace
 
 Window ControlOf(const Window& wizard, int id) {
@@ -113,11 +144,14 @@ InstallationRun RunInstallation(const ChildProcess& setup, const Window& wizard,
   const auto since = [&] {
     return std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now() - started);
   };
+  const ProgressViewPlaces places(wizard);
   PressButton(ControlOf(wizard, wz::kNextBtn));
   const bool ended = WaitUntil(
       [&] {
         if (!run.progressViewShown && ShowsProgressView(wizard)) {
           run.progressViewShown = true;
+          run.progressViewPainted =
+              WaitUntil([&] { return places.Painted(); }, kStepDeadline, Duration{20});
           if (onProgressView) onProgressView();
         }
         if (ShowsFinishPage(wizard)) {

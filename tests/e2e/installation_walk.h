@@ -61,12 +61,16 @@ struct InstallationRun {
   InstallationEnd end = InstallationEnd::kProgramEnded;
   std::optional<Window> box;
   bool progressViewShown = false;
+  // The progress view's waiting words and overall bar were on the screen, painted over the
+  // options page, within kStepDeadline of its controls showing.
+  bool progressViewPainted = false;
   Duration elapsed{0};  // from Next to the end
 };
 
 // Presses Next on the options page and follows the installation to its end (finish page, a
 // box, or the program's end). `onProgressView` runs once when the progress view shows, for its
-// picture. Throws DriverError when none of the ends comes within kInstallationDeadline.
+// picture: once it is painted (or kStepDeadline after its controls showed, when it is not). Throws
+// DriverError when none of the ends comes within kInstallationDeadline.
 InstallationRun RunInstallation(const ChildProcess& setup, const Window& wizard,
                                 const std::function<void()>& onProgressView = {});
 

@@ -597,7 +597,8 @@ TEST_F(FolderField, KeepsItsBackslashAndMeasuresTheDriveTyped) {
     wchar_t letter;
     bool exists;
   };
-  const DriveCase drives[] = {{test_support::MissingDriveLetter(), false}, {L'z', true}, {L'C', true}};
+  const DriveCase drives[] = {
+      {test_support::MissingDriveLetter(), false}, {L'z', true}, {L'C', true}};
   for (const DriveCase& drive : drives) {
     SCOPED_TRACE("drive letter " + Utf8(std::wstring(1, drive.letter)));
     SendKey(VK_HOME);

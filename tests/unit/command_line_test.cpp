@@ -141,8 +141,7 @@ TEST(CommandLineSetup, ValidSwitches) {
 
 constexpr std::u16string_view kFullPath =
     u"a full path is expected, such as C:\\Program Files\\Kelvora Dictionary";
-constexpr std::u16string_view kRoot =
-    u"a folder of its own is expected, not the root of a drive";
+constexpr std::u16string_view kRoot = u"a folder of its own is expected, not the root of a drive";
 constexpr std::u16string_view kNetwork =
     u"a network folder is not supported; a folder on a drive of this computer is expected";
 constexpr std::u16string_view kForbiddenInPath =
@@ -199,8 +198,8 @@ TEST(CommandLineSetup, RefusedArguments) {
       {u"/DIR=\" C:\\Kelvora\"", Kind::kInvalidValue, u"/DIR= C:\\Kelvora", kFullPath},
       {u"/DIR=C:\\", Kind::kInvalidValue, u"/DIR=C:\\", kRoot},
       // A network folder, whole or not, and the device forms of a path.
-      {u"/DIR=\\\\server\\share\\Kelvora", Kind::kInvalidValue,
-       u"/DIR=\\\\server\\share\\Kelvora", kNetwork},
+      {u"/DIR=\\\\server\\share\\Kelvora", Kind::kInvalidValue, u"/DIR=\\\\server\\share\\Kelvora",
+       kNetwork},
       {u"/DIR=\"\\\\server\\share\\Program Files\\Kelvora\\\"", Kind::kInvalidValue,
        u"/DIR=\\\\server\\share\\Program Files\\Kelvora\\", kNetwork},
       {u"/DIR=\\\\server", Kind::kInvalidValue, u"/DIR=\\\\server", kNetwork},

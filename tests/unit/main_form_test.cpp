@@ -297,8 +297,7 @@ TEST_F(MainFormTest, PageTable) {
   // The same pages whether or not the command line chose the folder and the options (on a
   // drive with room).
   const OptionsChoices choices[] = {
-      {},
-      {.folder = u"D:\\Apps\\Kelvora", .desktopShortcut = false, .programGroup = false}};
+      {}, {.folder = u"D:\\Apps\\Kelvora", .desktopShortcut = false, .programGroup = false}};
   for (int run = 0; run < 2 * kPages; ++run) {
     const int page = run % kPages;
     SCOPED_TRACE("page " + std::to_string(page) + (run < kPages ? "" : ", /DIR /NOICONS"));

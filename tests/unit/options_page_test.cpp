@@ -81,8 +81,8 @@ TEST(OptionsPageFromTheCommandLine, TheChoicesFillTheFieldAndTheBoxes) {
     t.disks.freeBytes[u"E:\\"] = 100 * kMegabyte;
     fakes::FakeForm& view = t.Create();
     // Silent while the panel is hidden: the folder as given, the Windows drive measured.
-    EXPECT_EQ(view.Text(kSetupPath), c.choices.folder.value_or(
-                                         u"C:\\Program Files\\Kelvora Dictionary"));
+    EXPECT_EQ(view.Text(kSetupPath),
+              c.choices.folder.value_or(u"C:\\Program Files\\Kelvora Dictionary"));
     EXPECT_EQ(view.Text(kFreeAvailable), u"2048");
     t.form->OnClick(kNextBtn);
     view.SetChecked(kLicCB, true);

@@ -64,11 +64,10 @@ TEST(UnattendedSetup, TheCommandLinesChoicesReachTheRequest) {
   UnattendedComputer t;
   t.files.directories.insert(u"D:\\APPS\\");
   t.disks.freeBytes[u"D:\\"] = 700LL * 1024 * 1024;
-  EXPECT_EQ(
-      t.Run({.options = {.folder = u"D:\\Apps\\Dictionary",
-                         .desktopShortcut = false,
-                         .programGroup = false}}),
-      SetupOutcome::kInstalled);
+  EXPECT_EQ(t.Run({.options = {.folder = u"D:\\Apps\\Dictionary",
+                               .desktopShortcut = false,
+                               .programGroup = false}}),
+            SetupOutcome::kInstalled);
   const install::InstallationRequest& request = *t.installation.request;
   EXPECT_EQ(request.installDir, u"D:\\Apps\\Dictionary\\");
   EXPECT_FALSE(request.desktopShortcut);
