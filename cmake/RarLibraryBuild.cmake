@@ -12,8 +12,9 @@ endif()
 set(KELVORA_UNRAR_DLL ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/unrar.dll CACHE INTERNAL
   "unrar.dll of this build's width, beside the programs")
 
-# Our own changes to the library's sources, applied after Debian's.
-file(GLOB _unrar_patches CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/archive-library-shims/*.patch)
+# Our own changes to the library's sources, applied after Debian's, and our sources built in.
+file(GLOB _unrar_patches CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/archive-library-shims/*.patch
+  ${PROJECT_SOURCE_DIR}/tools/archive-library-shims/*.cpp)
 
 add_custom_command(
   OUTPUT ${KELVORA_UNRAR_DLL}

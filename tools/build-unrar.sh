@@ -9,7 +9,8 @@
 #
 # <version> is the Debian source version without its epoch (a ':' cannot
 # appear in a Windows path, and Wine would see this directory); <patches> names
-# our own changes to the sources (archive-library-shims/*.patch). When the dll
+# our own changes to the sources (archive-library-shims: the *.patch files and
+# the sources compiled in beside UnRAR's, *.cpp). When the dll
 # for the current version and width is already cached, nothing is rebuilt.
 # Both widths come from the same sources with the same switches; only the
 # compiler differs (and, on i386, the stdcall names the exports are bound to).
@@ -73,7 +74,10 @@ UNRAR_SOURCES=(
   filestr scantree dll qopen isnt rs
 )
 CXXFLAGS=(-O2 -w -municode -DRARDLL -DUNRAR -DSILENT -D_WIN_ALL "${WIDTH_FLAGS[@]}" -DRAR_SMP)
-LDLIBS=(-static -static-libgcc -static-libstdc++ -lpowrprof -lwbemuuid -lole32 -loleaut32 -lshlwapi)
+# No powrprof: its one function comes from archive-library-shims/system_functions.cpp, which
+# looks it up at run time (powrprof.dll is not a known DLL, so the loader would look for it in
+# the payload folder first).
+LDLIBS=(-static -static-libgcc -static-libstdc++ -lwbemuuid -lole32 -loleaut32 -lshlwapi)
 REQUIRED_EXPORTS=(RAROpenArchiveEx RARSetCallback RARReadHeaderEx RARProcessFileW RARCloseArchive RARGetDllVersion)
 
 # Highest Version of the unrar-nonfree source stanzas apt knows about.
@@ -101,10 +105,12 @@ FULL_VERSION=$(source_version)
 [ -n "$FULL_VERSION" ] ||
   die "apt knows no source package '$SRC_PKG' (needs deb-src with non-free, then apt-get update)"
 VERSION=${FULL_VERSION#*:}
-# Our own changes to the library (archive-library-shims/*.patch, applied after Debian's) are
-# part of the cache key: a dll built without them is never taken for one built with them.
+# Our own changes to the library (archive-library-shims: *.patch applied after Debian's, *.cpp
+# compiled in beside UnRAR's sources) are part of the cache key: a dll built without them, or
+# with an older version of one, is never taken for one built with them.
 PATCHES=("$SHIM_DIR"/*.patch)
-PATCH_KEY=$(cat "${PATCHES[@]}" | sha256sum | cut -c 1-8)
+SHIMS=("$SHIM_DIR"/*.cpp)
+PATCH_KEY=$(cat "${PATCHES[@]}" "${SHIMS[@]}" | sha256sum | cut -c 1-8)
 OUT_DIR="$CACHE/unrar/$VERSION-$PATCH_KEY/$WIDTH"
 DLL="$OUT_DIR/unrar.dll"
 
@@ -214,7 +220,7 @@ for s in "${UNRAR_SOURCES[@]}"; do
   [ -f "$SRC/$s.cpp" ] || die "missing $s.cpp in the UnRAR sources"
   FILES+=("$SRC/$s.cpp")
 done
-FILES+=("$SHIM_DIR/com_string.cpp")
+FILES+=("${SHIMS[@]}")
 
 OBJ="$WORK/obj"
 mkdir -p "$OBJ"

@@ -46,6 +46,9 @@ win32() {
   bash tests/payload/check_sample_payload.sh --machine i386 --payload build/win32/payload \
     --password-file build/win32/private/archive-password
   python3 tests/payload/check_executable_manifest.py build/win32/bin/setup.exe build/win32/bin/UnInst.exe
+  # Known DLLs only, and nothing newer than Windows XP, the oldest the i686 build starts on.
+  python3 tests/payload/check_executable_imports.py --floor XP build/win32/bin/setup.exe \
+    build/win32/bin/UnInst.exe build/win32/bin/unrar.dll
   if ! reason=$(bash tools/can-run-32bit.sh); then
     echo "the 32-bit level under Wine will skip: $reason"
   fi

@@ -33,7 +33,7 @@ int main() {
 
   startup::PersianSupportFormStep persianSupport(os.application);
   startup::LanguageFormStep language(os.application);
-  lib::Regsvr32Registration registration(os.application, os.shellStarter, os.dlls);
+  lib::Regsvr32Registration registration(os.application, os.shellStarter, os.dlls, os.shell);
   install::InstallationSequence installation(
       {.archives = os.archives,
        .boxes = boxes,

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "lib/run_and_wait.h"
+#include "lib/shell_folders.h"
 
 // The rules of both routines:
 // - The DLL is loaded into this process by its full path. One that cannot be loaded, or that
@@ -11,6 +12,12 @@
 // - Otherwise "regsvr32" runs with " /i /s \"<path>\"" (or " /u /s \"<path>\"") in the DLL's
 //   folder enclosed in double quotes, and is waited for; how it ended is not examined, and
 //   neither is whether it could be started at all.
+// - The tool is started by its full path in the system folder as this process sees it (for a
+//   32-bit program on 64-bit Windows that is SysWOW64, whose regsvr32 registers 32-bit
+//   servers). A bare name would be looked for in setup's own folder first, where anybody who
+//   could write into a download folder may have put a program of that name; it would then run
+//   with setup's rights in place of the system's tool. A system folder that cannot be read
+//   starts nothing.
 // - The DLL stays loaded until the tool has ended, and is unloaded on every path.
 // - The answer is false only when an error was raised meanwhile (a fault while the DLL loaded
 //   or initialised, for instance); it is caught here and goes no further.
@@ -18,7 +25,7 @@ namespace kelvora::lib {
 namespace {
 
 constexpr char kRegistrationExport[] = "DllRegisterServer";
-constexpr char16_t kTool[] = u"regsvr32";
+constexpr char16_t kToolFile[] = u"regsvr32.exe";
 constexpr char16_t kRegisterSwitches[] = u" /i /s \"";
 constexpr char16_t kUnregisterSwitches[] = u" /u /s \"";
 
@@ -46,6 +53,11 @@ std::u16string Quoted(const std::u16string& text) {
 
 }  // namespace
 
+std::u16string Regsvr32Registration::ToolPath() const {
+  if (folders_.SystemDirectory().empty()) return {};
+  return GetSystemDir(folders_) + kToolFile;
+}
+
 bool Regsvr32Registration::RegisterServer(const std::u16string& dllPath) {
   return Run(dllPath, kRegisterSwitches);
 }
@@ -58,7 +70,8 @@ bool Regsvr32Registration::Run(const std::u16string& dllPath, const std::u16stri
   try {
     const std::unique_ptr<platform::LoadedDll> dll = dlls_.Load(dllPath);
     if (dll && dll->HasExport(kRegistrationExport)) {
-      RunAndWait(application_, shell_, kTool, switches + dllPath + u'"', Quoted(FolderOf(dllPath)));
+      RunAndWait(application_, shell_, ToolPath(), switches + dllPath + u'"',
+                 Quoted(FolderOf(dllPath)));
     }
     return true;
   } catch (...) {

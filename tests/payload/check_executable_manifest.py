@@ -75,11 +75,15 @@ class PeImage:
             directories = optional + 112
         else:
             raise PeError(f"unknown optional header magic 0x{magic:x}")
+        self.machine = self._u16(pe + 4)
+        self.pe32_plus = magic == 0x20B
         directory_count = self._u32(directories - 4)
+        # (RVA, size) of each data directory: imports, resources, delay-load imports, ...
+        self.directories = [struct.unpack_from("<II", data, directories + 8 * i)
+                            for i in range(directory_count)]
         if directory_count <= RESOURCE_DIRECTORY_INDEX:
             raise PeError("no resource directory entry in the optional header")
-        self.resources_rva, self.resources_size = struct.unpack_from(
-            "<II", data, directories + 8 * RESOURCE_DIRECTORY_INDEX)
+        self.resources_rva, self.resources_size = self.directories[RESOURCE_DIRECTORY_INDEX]
         self.sections = []
         table = optional + optional_size
         for i in range(sections):

@@ -5,17 +5,20 @@
 #include <string>
 
 #include "fakes/fake_registration.h"
+#include "fakes/fake_shell.h"
 
 namespace kelvora::lib {
 namespace {
 
 using fakes::FakeDllLoader;
+using fakes::FakeShell;
 using fakes::FakeShellStarter;
 using fakes::PumpingApplication;
 using fakes::Steps;
 
 const std::u16string kServer = u"C:\\windows\\system32\\WCaptureX.dll";
 const std::string kServerUtf8 = "C:\\windows\\system32\\WCaptureX.dll";
+const std::string kStartTool = "start C:\\windows\\system32\\regsvr32.exe";
 
 class Regsvr32RegistrationTest : public ::testing::Test {
  protected:
@@ -27,7 +30,8 @@ class Regsvr32RegistrationTest : public ::testing::Test {
   PumpingApplication application{steps};
   FakeShellStarter shell{steps};
   FakeDllLoader loader{steps};
-  Regsvr32Registration registration{application, shell, loader};
+  FakeShell folders;
+  Regsvr32Registration registration{application, shell, loader, folders};
 };
 
 // Both routines, as the callers use them.
@@ -67,10 +71,43 @@ TEST_F(Regsvr32RegistrationTest, TheToolGetsTheQuotedPathAndTheQuotedFolder) {
     EXPECT_TRUE(Call(registration, c.routine, c.dll));
     ASSERT_EQ(shell.starts.size(), 1U);
     EXPECT_EQ(shell.starts[0].owner, PumpingApplication::kHandle);
-    EXPECT_EQ(shell.starts[0].file, u"regsvr32");
+    EXPECT_EQ(shell.starts[0].file, u"C:\\windows\\system32\\regsvr32.exe");
     EXPECT_EQ(shell.starts[0].parameters, c.parameters);
     EXPECT_EQ(shell.starts[0].directory, c.directory);
     EXPECT_EQ(loader.loaded, 0);
+  }
+}
+
+// The tool is started by its full path in the system folder as the process sees it, never by
+// its bare name, which the system would look for in setup's own folder first.
+TEST_F(Regsvr32RegistrationTest, TheToolComesFromTheSystemFolderAlone) {
+  const struct {
+    const char* name;
+    std::u16string systemFolder;
+    std::u16string tool;  // empty: nothing is started
+  } cases[] = {
+      {"64-bit Windows' own", u"C:\\Windows\\system32", u"C:\\Windows\\system32\\regsvr32.exe"},
+      {"a 32-bit program on 64-bit Windows", u"C:\\WINDOWS\\SysWOW64",
+       u"C:\\WINDOWS\\SysWOW64\\regsvr32.exe"},
+      {"reported with a trailing backslash", u"D:\\WINNT\\System32\\",
+       u"D:\\WINNT\\System32\\regsvr32.exe"},
+      {"a system folder that cannot be read", u"", u""},
+  };
+  AddDll(kServer, {"DllRegisterServer"});
+  for (const auto& c : cases) {
+    for (const Routine routine : {Routine::kRegister, Routine::kUnregister}) {
+      SCOPED_TRACE(c.name + std::string(routine == Routine::kRegister ? ", register" : ", unreg"));
+      shell.starts.clear();
+      folders.systemDirectory = c.systemFolder;
+      EXPECT_TRUE(Call(registration, routine, kServer));
+      if (c.tool.empty()) {
+        EXPECT_TRUE(shell.starts.empty()) << "nothing runs";
+      } else {
+        ASSERT_EQ(shell.starts.size(), 1U);
+        EXPECT_EQ(shell.starts[0].file, c.tool);
+      }
+      EXPECT_EQ(loader.loaded, 0);
+    }
   }
 }
 
@@ -105,7 +142,7 @@ TEST_F(Regsvr32RegistrationTest, TheDllStaysLoadedUntilTheToolHasEnded) {
   EXPECT_TRUE(registration.UnregisterServer(kServer));
   const Steps expected = {"load " + kServerUtf8,
                           "export? DllRegisterServer",
-                          "start regsvr32",
+                          kStartTool,
                           "pump",
                           "ended? no",
                           "wait",
@@ -149,14 +186,13 @@ TEST_F(Regsvr32RegistrationTest, AnErrorRaisedMeanwhileIsFalseAndReleasesTheDll)
        false,
        true,
        false,
-       {"load " + kServerUtf8, "export? DllRegisterServer", "start regsvr32",
-        "unload " + kServerUtf8}},
+       {"load " + kServerUtf8, "export? DllRegisterServer", kStartTool, "unload " + kServerUtf8}},
       {"error raised by a handler while the tool runs",
        false,
        false,
        true,
-       {"load " + kServerUtf8, "export? DllRegisterServer", "start regsvr32", "pump",
-        "close process", "unload " + kServerUtf8}},
+       {"load " + kServerUtf8, "export? DllRegisterServer", kStartTool, "pump", "close process",
+        "unload " + kServerUtf8}},
   };
   for (const auto& c : cases) {
     for (const Routine routine : {Routine::kRegister, Routine::kUnregister}) {

@@ -7,6 +7,7 @@
 
 #include "platform/win32/last_error.h"
 #include "platform/win32/scoped_handles.h"
+#include "platform/win32/system_libraries.h"
 #include "platform/win32/wide_text.h"
 
 namespace kelvora::platform::win32 {
@@ -46,7 +47,8 @@ bool IsInitialisationFault(std::uint32_t error) {
 }  // namespace
 
 std::unique_ptr<LoadedDll> Win32DllLoader::Load(const std::u16string& fullPath) {
-  UniqueLibrary module(LoadLibraryW(Wide(fullPath).c_str()));
+  // Its own imports come from the system folder, never from the payload folder beside setup.
+  UniqueLibrary module = LoadLibraryAtPath(Wide(fullPath));
   if (module) return std::make_unique<Win32LoadedDll>(std::move(module));
   const DWORD error = GetLastError();
   if (IsInitialisationFault(error)) RaiseOsError(error);

@@ -17,10 +17,13 @@ static_assert(bif::kReturnOnlyFileSystemFolders == BIF_RETURNONLYFSDIRS &&
 namespace {
 
 // The system's critical-error boxes (a drive without a medium) stay away while the object
-// lives; the process's previous error mode comes back afterwards.
+// lives; the process's previous error mode comes back afterwards. The previous mode is what
+// SetErrorMode answers (GetErrorMode came only with Windows Vista): it is set twice.
 class CriticalErrorBoxesOff {
  public:
-  CriticalErrorBoxesOff() : previous_(SetErrorMode(GetErrorMode() | SEM_FAILCRITICALERRORS)) {}
+  CriticalErrorBoxesOff() : previous_(SetErrorMode(SEM_FAILCRITICALERRORS)) {
+    SetErrorMode(previous_ | SEM_FAILCRITICALERRORS);
+  }
   ~CriticalErrorBoxesOff() { SetErrorMode(previous_); }
   CriticalErrorBoxesOff(const CriticalErrorBoxesOff&) = delete;
   CriticalErrorBoxesOff& operator=(const CriticalErrorBoxesOff&) = delete;

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "platform/win32/system_libraries.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_platform.h"
 
@@ -7,9 +8,20 @@ namespace kelvora::platform::win32 {
 
 void PrepareProcess() {
   // Libraries load from the system folder first, never from the payload folder beside the
-  // program, which carries redistributable copies of system libraries.
-  SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32 | LOAD_LIBRARY_SEARCH_USER_DIRS);
-  SetDllDirectoryW(L"");
+  // program, which carries redistributable copies of system libraries. Windows before 8 has
+  // the call only with update KB2533623, and XP and 2000 not at all: there the program loads
+  // every library by its full path (system_libraries.h) and imports only known DLLs.
+  using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
+  if (const auto setDefault = LoadedFunction<SetDefaultDllDirectoriesFunction>(
+          L"kernel32.dll", "SetDefaultDllDirectories")) {
+    setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32 | LOAD_LIBRARY_SEARCH_USER_DIRS);
+  }
+  // The current folder leaves the search order too (XP SP1 and later).
+  using SetDllDirectoryFunction = BOOL(WINAPI*)(LPCWSTR);
+  if (const auto setDirectory =
+          LoadedFunction<SetDllDirectoryFunction>(L"kernel32.dll", "SetDllDirectoryW")) {
+    setDirectory(L"");
+  }
 }
 
 std::u16string ProcessCommandLine() { return FromWide(GetCommandLineW()); }

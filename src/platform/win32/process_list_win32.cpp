@@ -7,6 +7,7 @@
 #include <cwchar>
 
 #include "platform/win32/scoped_handles.h"
+#include "platform/win32/system_libraries.h"
 #include "platform/win32/wide_text.h"
 
 namespace kelvora::platform::win32 {
@@ -21,21 +22,12 @@ struct ToolHelp {
   WalkFn next = nullptr;
 };
 
-template <typename Fn>
-Fn Lookup(HMODULE kernel, const char* name) {
-  // Function pointers of unrelated types are converted through a generic one, as the system's
-  // own examples do; the signatures are those of the documented exports.
-  return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(GetProcAddress(kernel, name)));
-}
-
 const ToolHelp& ToolHelpFunctions() {
   static const ToolHelp functions = [] {
     ToolHelp found;
-    if (HMODULE kernel = GetModuleHandleW(L"kernel32.dll")) {
-      found.createSnapshot = Lookup<SnapshotFn>(kernel, "CreateToolhelp32Snapshot");
-      found.first = Lookup<WalkFn>(kernel, "Process32FirstW");
-      found.next = Lookup<WalkFn>(kernel, "Process32NextW");
-    }
+    found.createSnapshot = LoadedFunction<SnapshotFn>(L"kernel32.dll", "CreateToolhelp32Snapshot");
+    found.first = LoadedFunction<WalkFn>(L"kernel32.dll", "Process32FirstW");
+    found.next = LoadedFunction<WalkFn>(L"kernel32.dll", "Process32NextW");
     return found;
   }();
   return functions;

@@ -1,6 +1,6 @@
 #pragma once
 
-// The UnRAR library, loaded by name, with the functions the archive component calls.
+// The UnRAR library, loaded by its full path, with the functions the archive component calls.
 #include <windows.h>
 
 #include <memory>
@@ -24,8 +24,9 @@ struct UnrarFunctions {
 // Loaded for as long as the object lives.
 class UnrarLibrary {
  public:
-  // The library of that name from the running program's folder, else from the system folder;
-  // nothing when it is not there, lacks one of the functions or has an older interface.
+  // The library of that name from the running program's folder, else from the system folder,
+  // its own imports from the system folder; nothing when it is not there, lacks one of the
+  // functions or has an older interface.
   static std::unique_ptr<UnrarLibrary> Load(const std::u16string& name);
 
   UnrarLibrary(UniqueLibrary module, const UnrarFunctions& functions)

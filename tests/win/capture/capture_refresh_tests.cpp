@@ -16,6 +16,7 @@
 #include "platform/win32/file_system_win32.h"
 #include "platform/win32/scoped_handles.h"
 #include "platform/win32/shell_starter_win32.h"
+#include "platform/win32/shell_win32.h"
 #include "platform/win32/sleeper_win32.h"
 #include "platform/win32/wide_text.h"
 #include "support/files.h"
@@ -133,9 +134,10 @@ class CaptureRefresh : public ::testing::Test {
   platform::win32::Win32Application application_;
   platform::win32::Win32ShellStarter shell_;
   platform::win32::Win32DllLoader dlls_;
+  platform::win32::Win32Shell folders_;
   platform::win32::Win32FileSystem files_;
   platform::win32::Win32Sleeper sleeper_;
-  lib::Regsvr32Registration registration_{application_, shell_, dlls_};
+  lib::Regsvr32Registration registration_{application_, shell_, dlls_, folders_};
   RecordingBoxes boxes_;
   RecordingView view_{application_};
   std::vector<platform::win32::UniqueFileHandle> held_;

@@ -13,6 +13,7 @@
 #include "platform/win32/application_win32.h"
 #include "platform/win32/dll_loader_win32.h"
 #include "platform/win32/shell_starter_win32.h"
+#include "platform/win32/shell_win32.h"
 #include "platform/win32/wide_text.h"
 #include "registration_test_support.h"
 #include "support/files.h"
@@ -48,7 +49,8 @@ class ServerRegistrationTest : public ::testing::Test {
   platform::win32::Win32Application application_;
   platform::win32::Win32ShellStarter shell_;
   platform::win32::Win32DllLoader dlls_;
-  lib::Regsvr32Registration registration_{application_, shell_, dlls_};
+  platform::win32::Win32Shell folders_;
+  lib::Regsvr32Registration registration_{application_, shell_, dlls_, folders_};
   TempFolder folder_{L"kelvora-reg"};
 };
 

@@ -17,7 +17,7 @@ void FillVerticalGradient(HDC dc, const RECT& area, COLORREF top, COLORREF botto
        Channel(GetBValue(bottom)), 0},
   };
   GRADIENT_RECT rect = {0, 1};
-  GradientFill(dc, corners, 2, &rect, 1, GRADIENT_FILL_RECT_V);
+  GdiGradientFill(dc, corners, 2, &rect, 1, GRADIENT_FILL_RECT_V);
 }
 
 void FillPlain(HDC dc, const RECT& area, COLORREF color) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gui_scaling.h"
+#include "platform/win32/system_libraries.h"
 
 namespace kelvora::platform::win32::forms {
 namespace {
@@ -13,14 +14,6 @@ constexpr int kEffectiveDpi = 0;
 using GetDpiForMonitorFunction = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
 using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
 using AdjustForDpiFunction = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
-
-template <typename Function>
-Function Export(const wchar_t* module, const char* name) {
-  HMODULE handle = GetModuleHandleW(module);
-  if (handle == nullptr) handle = LoadLibraryExW(module, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-  if (handle == nullptr) return nullptr;
-  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(handle, name)));
-}
 
 // The DPI of every monitor before Windows 8.1.
 UINT SystemDpi() {
@@ -34,8 +27,9 @@ UINT SystemDpi() {
 
 UINT DpiOfMonitor(HMONITOR monitor) {
   // shcore.dll (Windows 8.1 and later); it stays loaded with the program once looked up.
+  static const UniqueLibrary shcore = LoadSystemLibrary(L"shcore.dll");
   static const auto getDpiForMonitor =
-      Export<GetDpiForMonitorFunction>(L"shcore.dll", "GetDpiForMonitor");
+      LibraryFunction<GetDpiForMonitorFunction>(shcore, "GetDpiForMonitor");
   UINT x = 0;
   UINT y = 0;
   if (getDpiForMonitor != nullptr && monitor != nullptr &&
@@ -52,7 +46,7 @@ UINT DpiAtPoint(POINT point) {
 UINT DpiOfWindow(HWND window) {
   // Windows 10 1607 and later.
   static const auto getDpiForWindow =
-      Export<GetDpiForWindowFunction>(L"user32.dll", "GetDpiForWindow");
+      LoadedFunction<GetDpiForWindowFunction>(L"user32.dll", "GetDpiForWindow");
   if (getDpiForWindow != nullptr) {
     if (const UINT dpi = getDpiForWindow(window); dpi > 0) return dpi;
   }
@@ -62,7 +56,7 @@ UINT DpiOfWindow(HWND window) {
 RECT FrameAround(SIZE client, DWORD style, DWORD exStyle, UINT dpi) {
   // Windows 10 1607 and later: the frame at any monitor's DPI; before, at the system's.
   static const auto adjustForDpi =
-      Export<AdjustForDpiFunction>(L"user32.dll", "AdjustWindowRectExForDpi");
+      LoadedFunction<AdjustForDpiFunction>(L"user32.dll", "AdjustWindowRectExForDpi");
   RECT frame = {0, 0, client.cx, client.cy};
   if (adjustForDpi == nullptr || !adjustForDpi(&frame, style, FALSE, exStyle, dpi)) {
     frame = {0, 0, client.cx, client.cy};

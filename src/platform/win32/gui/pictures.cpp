@@ -324,7 +324,7 @@ void DrawPicture(HDC dc, const Picture& picture, int x, int y) {
   const int height = picture.size.cy;
   if (picture.alpha) {
     const BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    AlphaBlend(dc, x, y, width, height, source.Get(), 0, 0, width, height, blend);
+    GdiAlphaBlend(dc, x, y, width, height, source.Get(), 0, 0, width, height, blend);
   } else {
     BitBlt(dc, x, y, width, height, source.Get(), 0, 0, SRCCOPY);
   }
