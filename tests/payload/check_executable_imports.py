@@ -136,6 +136,7 @@ FIRST_WINDOWS = {
             RegCloseKey RegCreateKeyExW RegDeleteKeyW RegDeleteValueW RegEnumKeyExW RegFlushKey
             RegOpenKeyExW RegQueryInfoKeyW RegQueryValueExW RegSetValueExW SetFileSecurityW
         """,
+        "XP": "IsWellKnownSid",
     },
     "shell32.dll": {
         "2000": """
