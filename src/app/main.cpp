@@ -19,7 +19,8 @@ int main() {
   using namespace kelvora;
   platform::win32::PrepareProcess();
   const std::u16string commandLine = platform::win32::ProcessCommandLine();
-  const lib::ParsedSwitches<lib::SetupSwitches> parsed = lib::ParseSetupCommandLine(commandLine);
+  const lib::ParsedSwitches<lib::SetupSwitches> parsed =
+      lib::ParseSetupCommandLine(commandLine, platform::win32::ProcessProgramPath());
   const lib::SetupSwitches& switches = parsed.switches;
   platform::win32::Win32Platform os(switches.Unattended()
                                         ? platform::win32::ApplicationWindow::kHidden

@@ -12,8 +12,10 @@ int main() {
   using namespace kelvora;
   platform::win32::PrepareProcess();
   const std::u16string commandLine = platform::win32::ProcessCommandLine();
+  const platform::ProgramPath program = platform::win32::ProcessProgramPath();
   // A run with nobody at the screen shows no window of its own, not even the taskbar's.
-  const bool unattended = lib::ParseUninstallCommandLine(commandLine).switches.Unattended();
+  const bool unattended =
+      lib::ParseUninstallCommandLine(commandLine, program).switches.Unattended();
   platform::win32::Win32Platform os(unattended ? platform::win32::ApplicationWindow::kHidden
                                                : platform::win32::ApplicationWindow::kShown);
   os.application.Initialize();
@@ -32,5 +34,5 @@ int main() {
                                               .shell = os.shell,
                                               .security = os.security,
                                               .view = window};
-  return uninstall::RunUninstallerCommand(commandLine, services, os.logFiles, os.clock);
+  return uninstall::RunUninstallerCommand(commandLine, program, services, os.logFiles, os.clock);
 }

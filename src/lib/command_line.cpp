@@ -4,6 +4,7 @@
 #include <span>
 
 #include "lib/path_text.h"
+#include "lib/program_path_prefix.h"
 
 namespace kelvora::lib {
 namespace {
@@ -87,6 +88,23 @@ Refusal InstallFolderProblem(std::u16string_view folder) {
   folder.remove_prefix(3);
   if (folder.find(u':') != std::u16string_view::npos) return kStrayColon;
   return FolderNamesProblem(folder);
+}
+
+// What a run of backslashes (at the start of `rest`, `run` long) gives: how many backslashes,
+// and whether the quote after it is a literal one, taken with them.
+struct BackslashRun {
+  std::size_t kept = 0;
+  bool literalQuote = false;
+};
+
+BackslashRun ReadBackslashes(std::u16string_view rest, std::size_t run, bool quoted) {
+  const bool beforeQuote = run < rest.size() && rest[run] == u'"';
+  const bool odd = run % 2 == 1;
+  // A quote followed by a blank or the line's end would close the quoted part.
+  const bool closing = run + 1 >= rest.size() || IsBlank(rest[run + 1]);
+  // Written by hand, C:\Folder\" keeps its backslash and the quote closes.
+  if (!beforeQuote || (odd && quoted && closing)) return {.kept = run, .literalQuote = false};
+  return {.kept = run / 2, .literalQuote = odd};
 }
 
 template <typename Switches, auto kFlag>
@@ -179,13 +197,24 @@ std::optional<SwitchError> TakeArgument(const std::u16string& argument,
 
 // The one loop over the arguments of either program: every argument is read, the first error
 // is kept, and after an error only how the run shows itself and where it logs remain.
+//
+// Nothing escapes it: the only failure left is memory running out (the arguments and their
+// texts are copied), and then the line is unreadable and the run keeps the switches' defaults.
 template <typename Switches>
 ParsedSwitches<Switches> ParseWith(std::u16string_view commandLine,
-                                   std::span<const SwitchRule<Switches>> rules) {
+                                   const platform::ProgramPath& program,
+                                   std::span<const SwitchRule<Switches>> rules) noexcept {
   ParsedSwitches<Switches> parsed;
-  for (const std::u16string& argument : SplitCommandLine(commandLine)) {
-    std::optional<SwitchError> error = TakeArgument(argument, rules, parsed.switches);
-    if (error && !parsed.error) parsed.error = std::move(error);
+  try {
+    for (const std::u16string& argument : SplitCommandLine(commandLine, program)) {
+      std::optional<SwitchError> error = TakeArgument(argument, rules, parsed.switches);
+      if (error && !parsed.error) parsed.error = std::move(error);
+    }
+  } catch (...) {
+    // Empty texts take no memory, so this cannot fail again.
+    parsed.switches = Switches();
+    parsed.error = SwitchError{SwitchError::Kind::kUnreadable, {}, {}};
+    return parsed;
   }
   if (parsed.error) {
     Switches kept;
@@ -197,25 +226,24 @@ ParsedSwitches<Switches> ParseWith(std::u16string_view commandLine,
 
 }  // namespace
 
-// The C runtime's rules are not used on purpose: under them a backslash before a quote escapes
-// it, so /DIR="C:\Program Files\Kelvora\" (a folder written the usual way, with its trailing
-// backslash) would run on into the next argument. Here a backslash is always itself; no
-// switch value may hold a quote anyway.
-std::vector<std::u16string> SplitCommandLine(std::u16string_view commandLine) {
-  std::size_t i = 0;
-  if (commandLine.starts_with(u'"')) {
-    const std::size_t close = commandLine.find(u'"', 1);
-    i = close == std::u16string_view::npos ? commandLine.size() : close + 1;
-  } else {
-    while (i < commandLine.size() && !IsBlank(commandLine[i])) ++i;
-  }
+std::vector<std::u16string> SplitCommandLine(std::u16string_view commandLine,
+                                             const platform::ProgramPath& program) {
   std::vector<std::u16string> arguments;
   std::u16string current;
   bool inArgument = false;
   bool quoted = false;
-  for (; i < commandLine.size(); ++i) {
+  const std::size_t end = commandLine.size();
+  for (std::size_t i = ProgramPathEnd(commandLine, program); i < end; ++i) {
     const char16_t c = commandLine[i];
-    if (c == u'"') {
+    if (c == u'\\') {
+      std::size_t run = 1;
+      while (i + run < end && commandLine[i + run] == u'\\') ++run;
+      const BackslashRun read = ReadBackslashes(commandLine.substr(i), run, quoted);
+      current.append(read.kept, u'\\');
+      if (read.literalQuote) current.push_back(u'"');
+      i += read.literalQuote ? run : run - 1;
+      inArgument = true;
+    } else if (c == u'"') {
       quoted = !quoted;
       inArgument = true;
     } else if (IsBlank(c) && !quoted) {
@@ -236,12 +264,14 @@ RunMode RunSwitches::Mode() const {
   return silent ? RunMode::kSilent : RunMode::kInteractive;
 }
 
-ParsedSwitches<SetupSwitches> ParseSetupCommandLine(std::u16string_view commandLine) {
-  return ParseWith<SetupSwitches>(commandLine, kSetupRules);
+ParsedSwitches<SetupSwitches> ParseSetupCommandLine(std::u16string_view commandLine,
+                                                    const platform::ProgramPath& program) noexcept {
+  return ParseWith<SetupSwitches>(commandLine, program, kSetupRules);
 }
 
-ParsedSwitches<UninstallSwitches> ParseUninstallCommandLine(std::u16string_view commandLine) {
-  return ParseWith<UninstallSwitches>(commandLine, kUninstallRules);
+ParsedSwitches<UninstallSwitches> ParseUninstallCommandLine(
+    std::u16string_view commandLine, const platform::ProgramPath& program) noexcept {
+  return ParseWith<UninstallSwitches>(commandLine, program, kUninstallRules);
 }
 
 std::u16string SwitchErrorLine(const SwitchError& error) {
@@ -252,6 +282,8 @@ std::u16string SwitchErrorLine(const SwitchError& error) {
       return u"Unknown switch: " + argument + u" (" + error.reason + u")";
     case SwitchError::Kind::kUnknownSwitch:
       return u"Unknown switch: " + argument;
+    case SwitchError::Kind::kUnreadable:
+      return u"The command line cannot be read: not enough memory";
     case SwitchError::Kind::kInvalidValue:
       break;
   }

@@ -47,10 +47,11 @@ int Ended(lib::EventLog& log, int exitCode) {
 
 }  // namespace
 
-int RunUninstallerCommand(std::u16string_view commandLine, const UninstallServices& services,
-                          platform::LogFiles& logFiles, const platform::Clock& clock) {
+int RunUninstallerCommand(std::u16string_view commandLine, const platform::ProgramPath& program,
+                          const UninstallServices& services, platform::LogFiles& logFiles,
+                          const platform::Clock& clock) {
   const lib::ParsedSwitches<lib::UninstallSwitches> parsed =
-      lib::ParseUninstallCommandLine(commandLine);
+      lib::ParseUninstallCommandLine(commandLine, program);
   const lib::RunMode mode = parsed.switches.Mode();
   const bool unattended = parsed.switches.Unattended();
   lib::RunLog opened =

@@ -1042,6 +1042,25 @@ TEST_F(QuietRemoval, InstalledThenSecondRunRefusedThenRemovedByTheQuietCommand) 
   }
 }
 
+// The uninstall entry's UninstallString exactly as written (the program's path unquoted, with
+// its blanks) and the quiet switch after it, as a deployment tool adds it, started as the list
+// of installed programs starts it: the whole command line of CreateProcessW. (Wine hands the
+// program that path quoted again; the unquoted line itself is read in the unit tests.)
+TEST_F(QuietRemoval, UninstallStringAsWrittenWithTheQuietSwitchRemovesTheProduct) {
+  const std::wstring installDir = ProposedInstallDir();
+  ASSERT_EQ(
+      RunSetup(L"/VERYSILENT /SUPPRESSMSGBOXES /LOG=\"" + LogFile(L"install.log") + L"\"").exitCode,
+      std::optional<DWORD>(kInstalled));
+  const std::optional<std::wstring> command =
+      MachineString(SampleUninstallKey(), L"UninstallString");
+  ASSERT_TRUE(command) << "no UninstallString";
+  ASSERT_EQ(*command, installDir + kUninstaller);
+  ASSERT_NE(command->find(L' '), std::wstring::npos) << "a path without blanks shows nothing";
+  for (const SeenWindow& seen : RemoveWith(*command + L" /SILENT", installDir, kRemoved)) {
+    EXPECT_NE(seen.className, kDialogClass) << "a box: " << Described(seen);
+  }
+}
+
 // UnInst.exe /VERYSILENT /SUPPRESSMSGBOXES /LOG= while a program holds one of the product's
 // files open: not one window; exit code 3010, the file left for the restart, which removes it.
 TEST_F(QuietRemoval, VerySilentUninstallerShowsNothingAndEndsWith3010ForAFileInUse) {

@@ -124,12 +124,13 @@ class UninstallTest : public ::testing::Test {
     ASSERT_TRUE(Exists(installDir_ + kUninstaller));
   }
 
-  // The uninstall entry's command started as the system's list of programs starts it.
+  // The uninstall entry's command started as the system's list of programs starts it: the value
+  // exactly as written, unquoted, the whole command line of CreateProcessW.
   ChildProcess& StartUninstaller() {
     const std::optional<std::wstring> command = MachineString(UninstallKey(), L"UninstallString");
     if (!command) throw DriverError("the installation left no uninstall command", 0);
     EXPECT_TRUE(SameText(*command, installDir_ + kUninstaller)) << Escaped(*command);
-    return processes_.emplace_back(*command);
+    return processes_.emplace_back(ChildProcess::FromCommandLine(*command));
   }
 
   // The next box of the uninstaller, read once painted, saved as `picture` when named.

@@ -22,22 +22,35 @@ constexpr DWORD kPauseBetweenAttemptsMs = 200;
 
 ChildProcess::ChildProcess(const std::wstring& program, const std::vector<std::wstring>& arguments,
                            const std::wstring& workingFolder, std::source_location where) {
-  // CreateProcessW may write into the command line, so it gets a buffer of its own.
-  std::wstring commandLine = CommandLine(program, arguments);
+  Start(program.c_str(), CommandLine(program, arguments), workingFolder, where);
+}
+
+ChildProcess ChildProcess::FromCommandLine(const std::wstring& commandLine,
+                                           const std::wstring& workingFolder,
+                                           std::source_location where) {
+  ChildProcess child;
+  child.Start(nullptr, commandLine, workingFolder, where);
+  return child;
+}
+
+void ChildProcess::Start(const wchar_t* program, const std::wstring& commandLine,
+                         const std::wstring& workingFolder, const std::source_location& where) {
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION info = {};
   for (int attempt = 1;; ++attempt) {
-    if (CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+    // CreateProcessW may write into the command line, so each attempt gets a buffer of its own.
+    std::wstring buffer = commandLine;
+    if (CreateProcessW(program, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr,
                        workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &info)) {
       break;
     }
     const DWORD error = GetLastError();
     if (error != ERROR_INTERNAL_ERROR || attempt == kStartAttempts) {
-      throw StepError("cannot start " + Utf8(program), error, where);
+      throw StepError("cannot start " + Utf8(program ? std::wstring(program) : commandLine), error,
+                      where);
     }
     Sleep(kPauseBetweenAttemptsMs);
-    commandLine = CommandLine(program, arguments);
   }
   CloseHandle(info.hThread);
   process_.Reset(info.hProcess);

@@ -26,6 +26,12 @@ class ChildProcess {
                         const std::vector<std::wstring>& arguments = {},
                         const std::wstring& workingFolder = {},
                         std::source_location where = std::source_location::current());
+  // Starts a whole command line as the system's shell and the list of installed programs start
+  // a command: CreateProcessW without an application name, the program found in the line
+  // itself (an unquoted path with blanks as Windows finds it). Throws as the constructor does.
+  static ChildProcess FromCommandLine(const std::wstring& commandLine,
+                                      const std::wstring& workingFolder = {},
+                                      std::source_location where = std::source_location::current());
   ChildProcess(ChildProcess&& other) noexcept;
   ChildProcess& operator=(ChildProcess&& other) noexcept;
   ChildProcess(const ChildProcess&) = delete;
@@ -46,6 +52,11 @@ class ChildProcess {
   void Terminate() noexcept;
 
  private:
+  ChildProcess() = default;
+  // `program` null: the system takes the program from the command line.
+  void Start(const wchar_t* program, const std::wstring& commandLine,
+             const std::wstring& workingFolder, const std::source_location& where);
+
   platform::win32::UniqueHandle process_;
   DWORD id_ = 0;
 };

@@ -15,6 +15,14 @@ using Arguments = std::vector<std::u16string>;
 
 std::string Narrow(std::u16string_view text) { return platform::Utf16ToUtf8(text); }
 
+// setup.exe in a payload folder, on a volume with short names.
+const platform::ProgramPath kSetup = {.full = u"C:\\Setup Files\\setup.exe",
+                                      .shortForm = u"C:\\SETUPF~1\\setup.exe"};
+// The installed uninstaller, in the folder proposed by default.
+const platform::ProgramPath kUninstaller = {
+    .full = u"C:\\Program Files\\Kelvora Dictionary\\UnInst.exe",
+    .shortForm = u"C:\\PROGRA~1\\KELVOR~1\\UnInst.exe"};
+
 TEST(CommandLineSplit, ArgumentsAfterTheProgramPath) {
   const struct {
     std::u16string line;
@@ -26,18 +34,14 @@ TEST(CommandLineSplit, ArgumentsAfterTheProgramPath) {
       {u"\"C:\\Setup Files\\setup.exe\" /SILENT /LANG=fa", {u"/SILENT", u"/LANG=fa"}},
       // The quoted program path ends at its closing quote, even with no blank after it.
       {u"\"C:\\a b\\setup.exe\"/SILENT", {u"/SILENT"}},
-      // An unquoted program path ends at the first blank, whatever it holds.
+      // An unquoted path that does not name the program ends at the first blank.
       {u"C:\\Setup\"x\\setup.exe /a", {u"/a"}},
       {u"setup.exe\t/a\t\t/b", {u"/a", u"/b"}},
       {u"setup.exe   /a    /b   ", {u"/a", u"/b"}},
       {u"setup.exe /DIR=\"C:\\Program Files\\Kelvora\"", {u"/DIR=C:\\Program Files\\Kelvora"}},
       {u"setup.exe \"/DIR=C:\\a b\" /SILENT", {u"/DIR=C:\\a b", u"/SILENT"}},
-      // A backslash before a quote is itself: the trailing backslash of a folder stays.
-      {u"setup.exe /DIR=\"C:\\Program Files\\Kelvora\\\" /SILENT",
-       {u"/DIR=C:\\Program Files\\Kelvora\\", u"/SILENT"}},
-      {u"setup.exe /a\\\\\"b c\"", {u"/a\\\\b c"}},
       // Quotes in the middle toggle quoting and vanish.
-      {u"setup.exe /DIR=C:\\\"Program Files\"\\K /a", {u"/DIR=C:\\Program Files\\K", u"/a"}},
+      {u"setup.exe /DIR=C:\\Pro\"gram Files\"\\K /a", {u"/DIR=C:\\Program Files\\K", u"/a"}},
       {u"setup.exe /L\"\"OG", {u"/LOG"}},
       {u"setup.exe \"\"", {u""}},
       {u"setup.exe /a \"\" /b", {u"/a", u"", u"/b"}},
@@ -48,12 +52,119 @@ TEST(CommandLineSplit, ArgumentsAfterTheProgramPath) {
       {u"", {}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(SplitCommandLine(c.line), c.arguments) << Narrow(c.line);
+    EXPECT_EQ(SplitCommandLine(c.line, kSetup), c.arguments) << Narrow(c.line);
+  }
+}
+
+// The command lines Windows hands a program, each as GetCommandLineW returns it. The list of
+// installed programs starts the unquoted UninstallString exactly as written.
+TEST(CommandLineSplit, TheProgramsOwnPathInEveryFormWindowsHandsIt) {
+  const platform::ProgramPath withoutShortNames = {
+      .full = u"C:\\Program Files\\Kelvora Dictionary\\UnInst.exe",
+      .shortForm = u"C:\\Program Files\\Kelvora Dictionary\\UnInst.exe"};
+  const platform::ProgramPath unknown = {};
+  const struct {
+    std::u16string line;
+    const platform::ProgramPath& program;
+    Arguments arguments;
+  } cases[] = {
+      {u"C:\\Program Files\\Kelvora Dictionary\\UnInst.exe", kUninstaller, {}},
+      {u"C:\\Program Files\\Kelvora Dictionary\\UnInst.exe /SILENT", kUninstaller, {u"/SILENT"}},
+      {u"C:\\Program Files\\Kelvora Dictionary\\UnInst.exe\t/LOG  /SILENT ",
+       kUninstaller,
+       {u"/LOG", u"/SILENT"}},
+      {u"\"C:\\Program Files\\Kelvora Dictionary\\UnInst.exe\" /SILENT",
+       kUninstaller,
+       {u"/SILENT"}},
+      // Another letter case.
+      {u"c:\\PROGRAM FILES\\kelvora dictionary\\uninst.EXE /SILENT", kUninstaller, {u"/SILENT"}},
+      // The short form, whole or level by level, in any case.
+      {u"C:\\PROGRA~1\\KELVOR~1\\UnInst.exe /SILENT", kUninstaller, {u"/SILENT"}},
+      {u"c:\\progra~1\\kelvor~1\\uninst.exe", kUninstaller, {}},
+      {u"C:\\PROGRA~1\\Kelvora Dictionary\\UnInst.exe /SILENT", kUninstaller, {u"/SILENT"}},
+      // Without ".exe", which Windows adds when it looks for the program.
+      {u"C:\\Program Files\\Kelvora Dictionary\\UnInst /SILENT", kUninstaller, {u"/SILENT"}},
+      // From the current folder, or the bare name.
+      {u"Kelvora Dictionary\\UnInst.exe /SILENT", kUninstaller, {u"/SILENT"}},
+      {u"UnInst.exe /SILENT", kUninstaller, {u"/SILENT"}},
+      {u"uninst /SILENT", kUninstaller, {u"/SILENT"}},
+      {u"\"UnInst\" /SILENT", kUninstaller, {u"/SILENT"}},
+      {u"C:\\Program Files\\Kelvora Dictionary\\UnInst.exe /SILENT",
+       withoutShortNames,
+       {u"/SILENT"}},
+      // Setup unpacked into a folder with a blank, started by a tool without quotes.
+      {u"C:\\Setup Files\\setup.exe /VERYSILENT /DIR=C:\\K",
+       kSetup,
+       {u"/VERYSILENT", u"/DIR=C:\\K"}},
+      {u"C:\\SETUPF~1\\SETUP.EXE /VERYSILENT", kSetup, {u"/VERYSILENT"}},
+      {u"setup /X", kSetup, {u"/X"}},
+      // A path that names another program, or a program that does not know its own path: the
+      // path ends at the first blank, and the rest are arguments (refused as switches).
+      {u"C:\\Program Files\\Other Product\\UnInst.exe /SILENT",
+       kUninstaller,
+       {u"Files\\Other", u"Product\\UnInst.exe", u"/SILENT"}},
+      {u"C:\\Program Files\\Kelvora Dictionary\\UnInst.exe /SILENT",
+       unknown,
+       {u"Files\\Kelvora", u"Dictionary\\UnInst.exe", u"/SILENT"}},
+      {u"D:\\Program Files\\Kelvora Dictionary\\UnInst.exe",
+       kUninstaller,
+       {u"Files\\Kelvora", u"Dictionary\\UnInst.exe"}},
+      // A leading blank leaves the program path empty.
+      {u" /SILENT", kUninstaller, {u"/SILENT"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SplitCommandLine(c.line, c.program), c.arguments) << Narrow(c.line);
+  }
+}
+
+// Backslashes and quotes by the rules of Windows programs, with command lines as programs that
+// follow them write them (Python's subprocess.list2cmdline, .NET's argument lists), and as
+// people write a folder by hand.
+TEST(CommandLineSplit, StandardQuoting) {
+  const struct {
+    std::u16string arguments;
+    Arguments expected;
+  } cases[] = {
+      // list2cmdline(["/DIR=C:\\Program Files\\Kelvora\\", "/SILENT"])
+      {u"\"/DIR=C:\\Program Files\\Kelvora\\\\\" /SILENT",
+       {u"/DIR=C:\\Program Files\\Kelvora\\", u"/SILENT"}},
+      {u"/DIR=\"C:\\Program Files\\Kelvora\\\\\"", {u"/DIR=C:\\Program Files\\Kelvora\\"}},
+      // list2cmdline(["/VERYSILENT", "/LOG=C:\\My Logs\\u.log", "/DIR=C:\\Kelvora\\"])
+      {u"/VERYSILENT \"/LOG=C:\\My Logs\\u.log\" /DIR=C:\\Kelvora\\",
+       {u"/VERYSILENT", u"/LOG=C:\\My Logs\\u.log", u"/DIR=C:\\Kelvora\\"}},
+      // list2cmdline(["/DIR=C:\\a b\\", "/LOG=C:\\c d\\"])
+      {u"\"/DIR=C:\\a b\\\\\" \"/LOG=C:\\c d\\\\\"", {u"/DIR=C:\\a b\\", u"/LOG=C:\\c d\\"}},
+      // list2cmdline(["/DIR=C:\\Program Files\\Kelvora\\\\"]): two backslashes stay two.
+      {u"\"/DIR=C:\\Program Files\\Kelvora\\\\\\\\\"", {u"/DIR=C:\\Program Files\\Kelvora\\\\"}},
+      // list2cmdline(["/LOG=C:\\a b\\x\"y.log", "/SILENT"]): an escaped quote is a quote.
+      {u"\"/LOG=C:\\a b\\x\\\"y.log\" /SILENT", {u"/LOG=C:\\a b\\x\"y.log", u"/SILENT"}},
+      // list2cmdline(["", ""])
+      {u"\"\" \"\"", {u"", u""}},
+      // 2n backslashes and a quote: n, and the quote acts; 2n+1: n and a literal quote.
+      {u"/a\\\\\"b c\"", {u"/a\\b c"}},
+      {u"/a\\\\\\\\\"b c\"", {u"/a\\\\b c"}},
+      {u"/a\\\"b c", {u"/a\"b", u"c"}},
+      {u"/a\\\\\\\"b", {u"/a\\\"b"}},
+      {u"/DIR=C:\\\"Program Files\"\\K", {u"/DIR=C:\"Program", u"Files\\K"}},
+      // Backslashes before anything else are themselves.
+      {u"/DIR=C:\\\\a\\\\\\b\\", {u"/DIR=C:\\\\a\\\\\\b\\"}},
+      // Written by hand: one backslash before the quote that ends the argument stays.
+      {u"/DIR=\"C:\\Program Files\\Kelvora\\\" /SILENT",
+       {u"/DIR=C:\\Program Files\\Kelvora\\", u"/SILENT"}},
+      {u"\"/DIR=C:\\Program Files\\Kelvora\\\"", {u"/DIR=C:\\Program Files\\Kelvora\\"}},
+      {u"\"/DIR=C:\\a b\\\"\t/SILENT", {u"/DIR=C:\\a b\\", u"/SILENT"}},
+      // ... but not before a quote inside the argument.
+      {u"\"/LOG=C:\\a\\\"b.log\"", {u"/LOG=C:\\a\"b.log"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SplitCommandLine(u"setup.exe " + c.arguments, kSetup), c.expected)
+        << Narrow(c.arguments);
   }
 }
 
 ParsedSwitches<SetupSwitches> ParseSetup(std::u16string_view arguments) {
-  return ParseSetupCommandLine(u"\"C:\\Setup Files\\setup.exe\" " + std::u16string(arguments));
+  return ParseSetupCommandLine(u"\"C:\\Setup Files\\setup.exe\" " + std::u16string(arguments),
+                               kSetup);
 }
 
 // What a valid setup command line sets, written out so that a case names only what it sets.
@@ -111,6 +222,11 @@ TEST(CommandLineSetup, ValidSwitches) {
       {u"/DIR=\"C:\\Program Files\\Kelvora Dictionary\\\"",
        {.folder = u"C:\\Program Files\\Kelvora Dictionary\\"}},
       {u"\"/DIR=C:\\Program Files\\K\"", {.folder = u"C:\\Program Files\\K"}},
+      // The trailing backslash doubled before the closing quote, by the usual quoting rules.
+      {u"/DIR=\"C:\\Program Files\\Kelvora Dictionary\\\\\"",
+       {.folder = u"C:\\Program Files\\Kelvora Dictionary\\"}},
+      {u"\"/DIR=C:\\Program Files\\K\\\\\" /SILENT",
+       {.silent = true, .folder = u"C:\\Program Files\\K\\"}},
       {u"/DIR=C:\\a=b\\c", {.folder = u"C:\\a=b\\c"}},
       {u"/DIR=C:\\.config\\K", {.folder = u"C:\\.config\\K"}},
       {u"/DIR=C:\\\u06a9\u0644\u0648\u0631\u0627",
@@ -187,6 +303,9 @@ TEST(CommandLineSetup, RefusedArguments) {
       {u"/LOG=a|b", Kind::kInvalidValue, u"/LOG=a|b", kForbiddenInFile},
       {u"/LOG=<a>", Kind::kInvalidValue, u"/LOG=<a>", kForbiddenInFile},
       {u"/LOG=a\u0001b", Kind::kInvalidValue, u"/LOG=a\u0001b", kForbiddenInFile},
+      // A quote escaped by the usual rules is a quote, which no name may hold.
+      {u"\"/LOG=C:\\a b\\x\\\"y.log\"", Kind::kInvalidValue, u"/LOG=C:\\a b\\x\"y.log",
+       kForbiddenInFile},
       {u"/DIR", Kind::kInvalidValue, u"/DIR", kFullPath},
       {u"/DIR=", Kind::kInvalidValue, u"/DIR=", kFullPath},
       {u"/DIR=relative", Kind::kInvalidValue, u"/DIR=relative", kFullPath},
@@ -302,7 +421,8 @@ TEST(CommandLineSetup, AfterAnErrorTheRunsDisplayAndLogRemain) {
 
 TEST(CommandLineUninstall, Switches) {
   const auto parse = [](std::u16string_view arguments) {
-    return ParseUninstallCommandLine(u"C:\\Kelvora\\UnInst.exe " + std::u16string(arguments));
+    return ParseUninstallCommandLine(u"C:\\Kelvora\\UnInst.exe " + std::u16string(arguments),
+                                     {.full = u"C:\\Kelvora\\UnInst.exe"});
   };
   const struct {
     std::u16string arguments;
@@ -359,6 +479,26 @@ TEST(CommandLineUninstall, Switches) {
   ASSERT_FALSE(error.Valid());
   EXPECT_EQ(error.switches.Mode(), RunMode::kVerySilent);
   EXPECT_EQ(error.switches.logFile, u"u.log");
+}
+
+// UnInst.exe started from the list of installed programs with its unquoted UninstallString, as
+// a deployment tool adds the quiet switch to it, and with its QuietUninstallString.
+TEST(CommandLineUninstall, AsTheListOfInstalledProgramsStartsIt) {
+  const struct {
+    std::u16string line;
+    RunMode mode;
+  } cases[] = {
+      {u"C:\\Program Files\\Kelvora Dictionary\\UnInst.exe", RunMode::kInteractive},
+      {u"C:\\Program Files\\Kelvora Dictionary\\UnInst.exe /SILENT", RunMode::kSilent},
+      {u"\"C:\\Program Files\\Kelvora Dictionary\\UnInst.exe\" /SILENT", RunMode::kSilent},
+      {u"C:\\PROGRA~1\\KELVOR~1\\UNINST.EXE /VERYSILENT", RunMode::kVerySilent},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Narrow(c.line));
+    const auto parsed = ParseUninstallCommandLine(c.line, kUninstaller);
+    ASSERT_TRUE(parsed.Valid()) << Narrow(SwitchErrorLine(*parsed.error));
+    EXPECT_EQ(parsed.switches.Mode(), c.mode);
+  }
 }
 
 TEST(CommandLineErrorLine, NamesTheArgumentAndTheReason) {

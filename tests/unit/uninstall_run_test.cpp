@@ -132,20 +132,25 @@ struct InstalledComputer {
 
   // UnInst.exe started with these switches.
   int Command(const std::u16string& switches) {
+    return CommandLine(u"\"" + kSelf + u"\" " + switches);
+  }
+  // UnInst.exe started with this whole command line.
+  int CommandLine(const std::u16string& line) {
     if (!listMissing) textFiles.files[kListFile] = install::FilesListBytes(listed);
-    return RunUninstallerCommand(u"\"" + kSelf + u"\" " + switches,
-                                 {.system = system,
-                                  .files = files,
-                                  .textFiles = textFiles,
-                                  .iniFiles = ini,
-                                  .registry = registry,
-                                  .processes = processes,
-                                  .boxes = boxes,
-                                  .sharedMemory = sharedMemory,
-                                  .shell = shell,
-                                  .security = security,
-                                  .view = view},
-                                 logFiles, clock);
+    return RunUninstallerCommand(
+        line, {.full = kSelf, .shortForm = u"C:\\PROGRA~1\\KELVOR~1\\UnInst.exe"},
+        {.system = system,
+         .files = files,
+         .textFiles = textFiles,
+         .iniFiles = ini,
+         .registry = registry,
+         .processes = processes,
+         .boxes = boxes,
+         .sharedMemory = sharedMemory,
+         .shell = shell,
+         .security = security,
+         .view = view},
+        logFiles, clock);
   }
   bool Logged(std::u16string_view line) const {
     return std::find(logFiles.lines.begin(), logFiles.lines.end(), line) != logFiles.lines.end();
@@ -751,6 +756,29 @@ TEST(UninstallSwitches, LogFile) {
       EXPECT_FALSE(t.Exists(kInstallDir + u"Kelvora.exe"));
       EXPECT_EQ(t.logFiles.lines.back(), u"Exit code 0: the product was removed");
     }
+  }
+}
+
+// The list of installed programs starts the entry's UninstallString exactly as written: the
+// program's path unquoted, with its blanks; a deployment tool may add a switch.
+TEST(UninstallSwitches, StartedAsTheUninstallEntryHoldsIt) {
+  struct Case {
+    std::u16string line;
+    std::size_t boxes;
+  };
+  const Case cases[] = {
+      {kSelf, 2},
+      {kSelf + u" /SILENT", 0},
+      {u"c:\\progra~1\\kelvor~1\\uninst.exe /VERYSILENT", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(c.line));
+    InstalledComputer t;
+    t.files.held = {lib::AsciiUpper(kSelf)};  // as it always is: the program runs
+    EXPECT_EQ(t.CommandLine(c.line), kExitRemoved);
+    EXPECT_EQ(t.boxes.shown.size(), c.boxes);
+    EXPECT_FALSE(t.Exists(kInstallDir + u"Kelvora.exe"));
+    EXPECT_FALSE(t.registry.keys.contains(kEntry));
   }
 }
 

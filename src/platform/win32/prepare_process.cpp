@@ -26,4 +26,34 @@ void PrepareProcess() {
 
 std::u16string ProcessCommandLine() { return FromWide(GetCommandLineW()); }
 
+ProgramPath ProcessProgramPath() noexcept {
+  try {
+    // The full path may be longer than MAX_PATH; the buffer grows until it fits.
+    std::wstring full(MAX_PATH + 1, L'\0');
+    while (true) {
+      const DWORD length =
+          GetModuleFileNameW(nullptr, full.data(), static_cast<DWORD>(full.size()));
+      if (length == 0) return {};
+      if (length < full.size()) {
+        full.resize(length);
+        break;
+      }
+      full.resize(full.size() * 2);
+    }
+    std::wstring shortForm(full.size() + 1, L'\0');
+    DWORD length =
+        GetShortPathNameW(full.c_str(), shortForm.data(), static_cast<DWORD>(shortForm.size()));
+    if (length >= shortForm.size()) {
+      shortForm.resize(length);
+      length =
+          GetShortPathNameW(full.c_str(), shortForm.data(), static_cast<DWORD>(shortForm.size()));
+    }
+    shortForm.resize(length < shortForm.size() ? length : 0);
+    return {.full = FromWide(full), .shortForm = FromWide(shortForm)};
+  } catch (...) {
+    // Out of memory: the command line is then read as if the program were not named in it.
+    return {};
+  }
+}
+
 }  // namespace kelvora::platform::win32

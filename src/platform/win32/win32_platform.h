@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/program_path.h"
 #include "platform/win32/application_win32.h"
 #include "platform/win32/calendar_win32.h"
 #include "platform/win32/clock_win32.h"
@@ -36,6 +37,9 @@ void PrepareProcess();
 
 // The process's whole command line, as the system keeps it: the program's path first.
 std::u16string ProcessCommandLine();
+// The running program's own path, as its command line may start: the module's full path and
+// its short form (both empty when the system cannot tell; never throws).
+ProgramPath ProcessProgramPath() noexcept;
 
 // The adapters of the real system, created once by the entry point.
 struct Win32Platform {
