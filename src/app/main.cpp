@@ -2,6 +2,10 @@
 // adapters, the command line and the run's log, the two start-up dialogs, the wizard window
 // (or its unattended stand-in) and the installation it hands over to, all given to the
 // start-up sequence.
+#include <exception>
+#include <optional>
+
+#include "app/unbuilt_run.h"
 #include "app/wizard_window.h"
 #include "build_settings.h"
 #include "install/installation_sequence.h"
@@ -9,6 +13,7 @@
 #include "lib/logged_message_boxes.h"
 #include "lib/regsvr32_registration.h"
 #include "lib/run_log.h"
+#include "lib/setup_outcome.h"
 #include "platform/utf.h"
 #include "platform/win32/win32_platform.h"
 #include "startup/language_form.h"
@@ -22,12 +27,26 @@ int main() {
   const lib::ParsedSwitches<lib::SetupSwitches> parsed =
       lib::ParseSetupCommandLine(commandLine, platform::win32::ProcessProgramPath());
   const lib::SetupSwitches& switches = parsed.switches;
-  platform::win32::Win32Platform os(switches.Unattended()
-                                        ? platform::win32::ApplicationWindow::kHidden
+  const std::u16string logName = u"Kelvora Dictionary Setup";
+  std::optional<platform::win32::Win32Platform> built;
+  try {
+    built.emplace(switches.Unattended() ? platform::win32::ApplicationWindow::kHidden
                                         : platform::win32::ApplicationWindow::kShown);
+  } catch (const std::exception& error) {
+    // The system refused the window class or the application window: an error that escaped
+    // start-up, before anything was tested.
+    const lib::SetupOutcome failed = lib::SetupOutcome::kFailed;
+    return app::EndUnbuiltRun(
+        {.commandLine = commandLine,
+         .unattended = switches.Unattended(),
+         .exitCode = switches.Unattended() ? lib::UnattendedExitCode(failed) : 1,
+         .outcome = platform::Utf8ToUtf16(lib::OutcomeText(failed)),
+         .caption = u"Application Error"},
+        switches.logFile, logName, error);
+  }
+  platform::win32::Win32Platform& os = *built;
 
-  lib::RunLog runLog =
-      lib::OpenRunLog(switches.logFile, os.logFiles, os.clock, u"Kelvora Dictionary Setup");
+  lib::RunLog runLog = lib::OpenRunLog(switches.logFile, os.logFiles, os.clock, logName);
   // Every box goes to the log; in an unattended run it goes there alone.
   lib::LoggedMessageBoxes boxes(os.boxes, runLog.log, switches.Unattended());
   os.application.ReportHandlerErrorsTo(boxes);
@@ -97,8 +116,10 @@ int main() {
                                             .commandLine = commandLine,
                                             .error = parsed.error,
                                             .badLogFile = runLog.unwritable,
+                                            .logFileInUse = runLog.inUse,
                                             .help = switches.help,
                                             .language = presetLanguage},
-                                    .log = runLog.log};
+                                    .log = runLog.log,
+                                    .sleeper = &os.sleeper};
   return startup::RunSetupProgram(services);
 }

@@ -62,6 +62,13 @@ bool InstanceGuard::CheckPreviousInstance(std::u16string_view modulePath,
   return true;
 }
 
+bool InstanceGuard::AnotherCopyAdmitted(std::u16string_view modulePath) {
+  const std::unique_ptr<platform::SharedMemory> record =
+      names_.OpenExisting(InstanceMappingName(modulePath));
+  if (!record) return false;
+  return record->MapView(Layout::kSize)->ReadInt32(Layout::kInstanceCountOffset) > 0;
+}
+
 // The test of the count and its update are one step that no other copy can come between:
 // copies started together, each between the other's test and update, would otherwise both be
 // admitted and both open a wizard.

@@ -35,6 +35,9 @@ class InstanceGuard {
   bool CheckPreviousInstance(std::u16string_view modulePath, platform::WindowHandle window,
                              std::int32_t limit);
 
+  // Whether a copy started from `modulePath` is admitted now; this copy is not counted.
+  bool AnotherCopyAdmitted(std::u16string_view modulePath);
+
   // The exit step: runs once; later calls (and the destructor) do nothing.
   void Release();
 

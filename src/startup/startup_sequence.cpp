@@ -22,6 +22,18 @@ constexpr std::array<const char16_t*, 10> kPayloadFiles = {
     u"KData.pak", u"unrar.dll", u"KCore.pak", u"CompMod.pak", u"GdiPlus.dll",
     u"setup.ini", u"Farsi.exe", u"la_fa.txt", u"la_en.txt",   u"msvcr71.dll"};
 
+// A command line that cannot be followed: the reason goes to the log, and to a box when
+// somebody is at the screen.
+lib::SetupOutcome RefuseCommandLine(StartupServices& s, const std::u16string& refusal) {
+  s.log.Write(refusal);
+  if (!s.run.Unattended()) s.boxes.Show(CommandLineMessage(s.application.Handle(), refusal));
+  return lib::SetupOutcome::kBadSwitch;
+}
+
+std::u16string LogRefusal(const std::u16string& badLogFile) {
+  return u"The log file cannot be written: " + badLogFile;
+}
+
 class StartupSequence {
  public:
   StartupSequence(StartupServices& services, lib::SetupState& state, InstanceGuard& guard)
@@ -203,18 +215,31 @@ class StartupSequence {
   std::optional<lib::SetupOutcome> failure_;
 };
 
+// A log file another program holds open is most often the one another copy of setup writes,
+// started with the same switches: admitted by the guard already, or about to be once its own
+// start-up checks are done. This copy waits for that, a while, without a log and without a
+// place in the guard (taking one would turn the other copy away), and then ends as every
+// second copy does. When no copy is admitted in that time, the log cannot be written.
+lib::SetupOutcome WaitForTheCopyWritingTheLog(StartupServices& s, InstanceGuard& guard) {
+  const std::u16string modulePath = s.system.ModuleFileName();
+  for (std::uint32_t waited = 0; s.sleeper != nullptr && waited < kLogHolderWaitMs;
+       waited += kLogHolderLookMs) {
+    if (guard.AnotherCopyAdmitted(modulePath)) break;
+    s.sleeper->Sleep(kLogHolderLookMs);
+  }
+  if (guard.CheckPreviousInstance(modulePath, s.application.Handle(), kInstanceLimit)) {
+    return lib::SetupOutcome::kAnotherCopyRuns;
+  }
+  return RefuseCommandLine(s, LogRefusal(*s.run.badLogFile));
+}
+
 // What the command line itself decides before anything is tested: a bad switch or an
 // unwritable log ends the run with nothing written; /HELP shows the switches and ends.
-std::optional<lib::SetupOutcome> CommandLineOutcome(StartupServices& s) {
-  std::optional<std::u16string> refusal;
-  if (s.run.error) refusal = lib::SwitchErrorLine(*s.run.error);
-  if (!refusal && s.run.badLogFile) {
-    refusal = u"The log file cannot be written: " + *s.run.badLogFile;
-  }
-  if (refusal) {
-    s.log.Write(*refusal);
-    if (!s.run.Unattended()) s.boxes.Show(CommandLineMessage(s.application.Handle(), *refusal));
-    return lib::SetupOutcome::kBadSwitch;
+std::optional<lib::SetupOutcome> CommandLineOutcome(StartupServices& s, InstanceGuard& guard) {
+  if (s.run.error) return RefuseCommandLine(s, lib::SwitchErrorLine(*s.run.error));
+  if (s.run.badLogFile) {
+    if (s.run.logFileInUse) return WaitForTheCopyWritingTheLog(s, guard);
+    return RefuseCommandLine(s, LogRefusal(*s.run.badLogFile));
   }
   if (s.run.help) {
     if (s.run.Unattended()) {
@@ -236,7 +261,7 @@ int RunSetupProgram(StartupServices& services) {
   lib::SetupOutcome outcome = lib::SetupOutcome::kInstalled;
   int interactiveCode = 0;
   try {
-    const std::optional<lib::SetupOutcome> refused = CommandLineOutcome(services);
+    const std::optional<lib::SetupOutcome> refused = CommandLineOutcome(services, guard);
     outcome = refused ? *refused : StartupSequence(services, state, guard).Run();
   } catch (const std::exception& error) {
     services.boxes.Show(ApplicationErrorMessage(platform::ErrorText(error)));

@@ -13,6 +13,7 @@
 #include "platform/process_list.h"
 #include "platform/program_launcher.h"
 #include "platform/shared_memory.h"
+#include "platform/sleeper.h"
 #include "platform/system_info.h"
 #include "platform/window_actions.h"
 #include "startup/startup_dialogs.h"
@@ -25,7 +26,9 @@ struct RunRequest {
   std::u16string commandLine;                // as the system gave it, for the log
   std::optional<lib::SwitchError> error;     // the first unknown switch or malformed value
   std::optional<std::u16string> badLogFile;  // a log file asked for that cannot be written
-  bool help = false;                         // /HELP or /?
+  // That log file is held open by another program: perhaps another copy of setup writing it.
+  bool logFileInUse = false;
+  bool help = false;  // /HELP or /?
   // The interface language given on the command line; the language dialog is not shown then.
   std::optional<lib::Language> language;
 
@@ -51,12 +54,18 @@ struct StartupServices {
   std::u16string supportEmail;
   RunRequest run;
   lib::EventLog& log = lib::EventLog::Nowhere();
+  // Paces the wait for the copy of setup that holds the log file asked for (none: no wait).
+  platform::Sleeper* sleeper = nullptr;
 };
 
 inline constexpr std::uint32_t kPersianLcid = 1065;
 inline constexpr std::uint32_t kMinimumMajorVersion = 5;
 inline constexpr int kMinimumScreenWidth = 800;
 inline constexpr std::int32_t kInstanceLimit = 1;
+// How long a copy whose log file another program holds open waits for another copy of setup to
+// be admitted by the guard, and how often it looks.
+inline constexpr std::uint32_t kLogHolderWaitMs = 10'000;
+inline constexpr std::uint32_t kLogHolderLookMs = 100;
 
 // The whole program: the command line, the start-up sequence, the wizard when start-up
 // succeeded, and the exit steps. Answers the process exit code. An interactive run ends with 0

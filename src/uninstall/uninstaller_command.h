@@ -10,8 +10,8 @@
 
 namespace kelvora::uninstall {
 
-// The log that /LOG alone asks for, in the temporary folder, is named after this and the local
-// time: "Kelvora Dictionary Uninstall <YYYY-MM-DD hh-mm-ss>.log".
+// The log that /LOG alone asks for, a new file in the temporary folder, is named after this, the
+// local time and the process: "Kelvora Dictionary Uninstall <YYYY-MM-DD hh-mm-ss> <id>.log".
 inline constexpr char16_t kUninstallerLogName[] = u"Kelvora Dictionary Uninstall";
 
 // UnInst.exe as it was started: its whole command line (program path first, told apart from the

@@ -712,6 +712,7 @@ enum class Layout {
   kSetupIniWithoutAppName,  // Setup.ini unusable
   kProductRunning,          // a program of the product runs
   kFolderWithAFile,         // the folder asked for holds a file
+  kFolderAtTheLog,          // a folder stands where the log file is asked for
 };
 
 struct RefusalCase {
@@ -753,6 +754,9 @@ TEST_P(Refusal, EndsWithItsCodeShowingNothingAndWritingNothing) {
       ASSERT_TRUE(CreateDirectoryW(kOccupiedFolder, nullptr));
       WriteBytes(std::wstring(kOccupiedFolder) + L"\\keep.txt", "the user's");
       break;
+    case Layout::kFolderAtTheLog:
+      ASSERT_TRUE(CreateDirectoryW(log.c_str(), nullptr));
+      break;
   }
   std::wstring switches = c.switches;
   if (const std::size_t at = switches.find(L"{log}"); at != std::wstring::npos) {
@@ -770,6 +774,10 @@ TEST_P(Refusal, EndsWithItsCodeShowingNothingAndWritingNothing) {
   if (c.layout == Layout::kFolderWithAFile) {
     EXPECT_EQ(ContentsOf(std::wstring(kOccupiedFolder) + L"\\").files,
               std::set<std::wstring>{L"keep.txt"});
+  }
+
+  if (c.layout == Layout::kFolderAtTheLog) {
+    EXPECT_TRUE(Exists(log, PathKind::kFolder)) << "the folder at the log's path";
   }
 
   if (c.line.kind == ExpectedLine::Kind::kNone) return;
@@ -814,6 +822,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{.name = "LogInAFolderThatDoesNotExist",
                     .switches = L"/VERYSILENT /SUPPRESSMSGBOXES "
                                 L"/LOG=\"C:\\No Such Folder\\setup.log\"",
+                    .exitCode = kBadSwitch},
+        // A folder stands where the log is asked for (somebody made the name first).
+        RefusalCase{.name = "LogIsAFolder",
+                    .switches = kQuiet,
+                    .layout = Layout::kFolderAtTheLog,
                     .exitCode = kBadSwitch},
         RefusalCase{
             .name = "HelpVerySilent", .switches = L"/VERYSILENT /HELP", .exitCode = kInstalled},
@@ -927,12 +940,57 @@ TEST_F(InstallationFailure, HeldCaptureComponentEndsWith350) {
   EXPECT_TRUE(EndsWithExitCode(written, kRestartRequired));
 }
 
+// How the two copies below ask for their logs.
+enum class TwoLogs {
+  kEach,       // a file each
+  kSameFile,   // both the same /LOG="file": the second cannot write it while the first does
+  kTemporary,  // plain /LOG, most often within the same second
+};
+
+struct TwoCopiesCase {
+  std::string name;
+  TwoLogs logs;
+};
+
+void PrintTo(const TwoCopiesCase& c, std::ostream* out) { *out << c.name; }
+
+class TwoCopies : public UnattendedTest, public ::testing::WithParamInterface<TwoCopiesCase> {
+ protected:
+  // The log the copy with process id `id` made for plain /LOG in the temporary folder.
+  static std::optional<std::wstring> TemporaryLogOf(DWORD id) {
+    wchar_t folder[MAX_PATH + 1] = {};
+    const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+    if (length == 0 || length > MAX_PATH) return std::nullopt;
+    const std::wstring pattern =
+        std::wstring(folder) + L"Kelvora Dictionary Setup * " + std::to_wstring(id) + L".log";
+    WIN32_FIND_DATAW found = {};
+    const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return std::nullopt;
+    FindClose(search);
+    return std::wstring(folder) + found.cFileName;
+  }
+};
+
 // Two unattended copies started together from the same folder: one installs (0), the other
-// ends with 1618 and says so in its log; neither shows a window; the product is installed once.
-TEST_F(InstallationFailure, TwoCopiesStartedTogetherOneInstallsTheOtherEndsWith1618) {
-  const std::wstring logs[2] = {LogFile(L"first.log"), LogFile(L"second.log")};
-  CommandRun& first = StartSetup(L"/VERYSILENT /SUPPRESSMSGBOXES /LOG=\"" + logs[0] + L"\"");
-  CommandRun& second = StartSetup(L"/VERYSILENT /SUPPRESSMSGBOXES /LOG=\"" + logs[1] + L"\"");
+// ends with 1618 and says so in its log (when it has one of its own); neither shows a window;
+// the product is installed once. Also when both name the same log file, or take the default
+// name in the same second: the guard decides, not the log.
+TEST_P(TwoCopies, OneInstallsTheOtherEndsWith1618) {
+  const TwoCopiesCase& c = GetParam();
+  const std::wstring each[2] = {LogFile(L"first.log"), LogFile(L"second.log")};
+  const auto logSwitch = [&](std::size_t copy) -> std::wstring {
+    switch (c.logs) {
+      case TwoLogs::kEach:
+        return L"/LOG=\"" + each[copy] + L"\"";
+      case TwoLogs::kSameFile:
+        return L"/LOG=\"" + each[0] + L"\"";
+      case TwoLogs::kTemporary:
+        break;
+    }
+    return L"/LOG";
+  };
+  CommandRun& first = StartSetup(L"/VERYSILENT /SUPPRESSMSGBOXES " + logSwitch(0));
+  CommandRun& second = StartSetup(L"/VERYSILENT /SUPPRESSMSGBOXES " + logSwitch(1));
   const auto started = std::chrono::steady_clock::now();
   const bool ended = FollowToEnd(
       {&first, &second},
@@ -953,11 +1011,36 @@ TEST_F(InstallationFailure, TwoCopiesStartedTogetherOneInstallsTheOtherEndsWith1
   std::sort(codes.begin(), codes.end());
   EXPECT_EQ(codes, (std::vector<DWORD>{kInstalled, kAnotherCopyRuns}));
   ExpectNoWindow();
-  EXPECT_TRUE(EndsWithExitCode(LogOf(logs[refused]), kAnotherCopyRuns));
   EXPECT_EQ(ContentsOf(ProposedInstallDir()).files, ExpectedInstalledFiles());
   EXPECT_EQ(MachineString(SampleUninstallKey(), L"UninstallString"),
             ProposedInstallDir() + kUninstaller);
+
+  switch (c.logs) {
+    case TwoLogs::kEach:
+      EXPECT_TRUE(EndsWithExitCode(LogOf(each[refused]), kAnotherCopyRuns));
+      break;
+    case TwoLogs::kSameFile:
+      // The file is the admitted copy's, whole: the refused one never wrote into it.
+      EXPECT_TRUE(EndsWithExitCode(LogOf(each[0]), kInstalled));
+      break;
+    case TwoLogs::kTemporary: {
+      // Each copy made a new file of its own.
+      const std::optional<std::wstring> logs[2] = {TemporaryLogOf(first.Id()),
+                                                   TemporaryLogOf(second.Id())};
+      ASSERT_TRUE(logs[0] && logs[1]) << "a copy without its own log in the temporary folder";
+      EXPECT_TRUE(EndsWithExitCode(LogOf(*logs[refused]), kAnotherCopyRuns));
+      EXPECT_TRUE(EndsWithExitCode(LogOf(*logs[1 - refused]), kInstalled));
+      for (const auto& log : logs) DeleteFileW(log->c_str());
+      break;
+    }
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(InstallationFailure, TwoCopies,
+                         ::testing::Values(TwoCopiesCase{"EachItsOwnLog", TwoLogs::kEach},
+                                           TwoCopiesCase{"TheSameLogFile", TwoLogs::kSameFile},
+                                           TwoCopiesCase{"TheDefaultLog", TwoLogs::kTemporary}),
+                         [](const auto& info) { return info.param.name; });
 
 // --- A bad switch with somebody at the screen ---------------------------------------------------
 

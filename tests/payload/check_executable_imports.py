@@ -62,7 +62,8 @@ FIRST_WINDOWS = {
             FlushFileBuffers FoldStringW FormatMessageW FreeLibrary GetCPInfo GetCommandLineA
             GetCommandLineW GetConsoleMode GetCurrentDirectoryW GetCurrentProcess
             GetCurrentProcessId GetCurrentThread GetCurrentThreadId GetDiskFreeSpaceExW
-            GetDriveTypeW GetExitCodeProcess GetFileAttributesExW GetFileAttributesW GetFileSizeEx
+            GetDriveTypeW GetExitCodeProcess GetFileAttributesExW GetFileAttributesW
+            GetFileInformationByHandle GetFileSizeEx
             GetFileTime GetFileType GetFullPathNameW GetHandleInformation GetLastError
             GetLocalTime GetLocaleInfoW GetLongPathNameW GetModuleFileNameW GetModuleHandleA
             GetModuleHandleW GetPrivateProfileStringW GetProcAddress GetProcessAffinityMask

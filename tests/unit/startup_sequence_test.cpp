@@ -96,7 +96,8 @@ class SetupComputer {
                              .wizard = &wizard,
                              .supportEmail = u"help@example.test",
                              .run = run,
-                             .log = recorded.log};
+                             .log = recorded.log,
+                             .sleeper = sleeper};
     return RunSetupProgram(services);
   }
 
@@ -127,6 +128,7 @@ class SetupComputer {
   FakeLanguageDialog languageDialog{journal};
   FakeWizard wizard{journal};
   RunRequest run;
+  platform::Sleeper* sleeper = nullptr;
   fakes::RecordedLog recorded;
 };
 
@@ -572,6 +574,62 @@ TEST_F(UnattendedStartupTest, ABadCommandLineEndsBeforeAnythingIsTested) {
     if (!t.boxes.shown.empty()) {
       EXPECT_EQ(t.boxes.shown[0].text.rfind(u"Unknown switch: /FOO", 0), 0U);
     }
+  }
+}
+
+// Sleeps that cost no time; `onSleep` runs at each (another copy reaching its guard, say).
+struct CountingSleeper : platform::Sleeper {
+  void Sleep(std::uint32_t milliseconds) override {
+    slept += milliseconds;
+    if (onSleep) onSleep();
+  }
+  std::uint32_t slept = 0;
+  std::function<void()> onSleep;
+};
+
+// A log file held open by another program, as another copy of setup given the same /LOG file
+// holds it: this copy waits, without a log and without a place in the guard, until another copy
+// is admitted, and then ends as every second copy does (1618). When none is admitted within
+// the wait, the log cannot be written (87). Either way no check runs.
+TEST_F(UnattendedStartupTest, ALogFileInUseWaitsForTheCopyWritingIt) {
+  const struct {
+    const char* name;
+    std::optional<int> admittedAtSleep;  // nothing: no other copy; 0: before this one started
+    int code;
+    std::uint32_t slept;
+  } cases[] = {
+      {"the other copy admitted already", 0, 1618, 0},
+      {"the other copy admitted while this one waits", 3, 1618, 300},
+      {"no other copy", std::nullopt, 87, kLogHolderWaitMs},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetupComputer t;
+    t.run.mode = lib::RunMode::kVerySilent;
+    t.run.badLogFile = u"C:\\Logs\\setup.log (another program has it open)";
+    t.run.logFileInUse = true;
+    fakes::FakeSharedMemoryNames otherNames{t.world};
+    InstanceGuard other(otherNames, t.windows);
+    const auto admitOther = [&] {
+      ASSERT_FALSE(other.CheckPreviousInstance(u"C:\\Payload\\setup.exe", 0x777, 1));
+    };
+    CountingSleeper sleeper;
+    int sleeps = 0;
+    sleeper.onSleep = [&] {
+      if (c.admittedAtSleep && ++sleeps == *c.admittedAtSleep) admitOther();
+    };
+    if (c.admittedAtSleep == 0) admitOther();
+    t.sleeper = &sleeper;
+    EXPECT_EQ(t.RunSetup(), c.code);
+    EXPECT_EQ(sleeper.slept, c.slept);
+    EXPECT_FALSE(t.Saw("version"));
+    EXPECT_FALSE(t.wizard.createdWith.has_value());
+    EXPECT_TRUE(t.boxes.shown.empty());
+    // The other copy keeps its place; this one gave back any it took.
+    EXPECT_EQ(t.InstanceCount(), c.admittedAtSleep ? 1 : 0);
+    EXPECT_EQ(t.recorded.Holds("The log file cannot be written: C:\\Logs\\setup.log (another "
+                               "program has it open)"),
+              c.code == 87);
   }
 }
 

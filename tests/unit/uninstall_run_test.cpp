@@ -60,13 +60,22 @@ class FakeLogFiles : public platform::LogFiles {
   std::vector<std::u16string> created;
   std::vector<std::u16string> lines;
   bool refuse = false;
-  std::unique_ptr<platform::LogFile> Create(const std::u16string& path) override {
-    created.push_back(path);
-    if (refuse) return nullptr;
-    return std::make_unique<fakes::LineLogFile>(lines);
-  }
+  platform::LogFileOpening CreateNew(const std::u16string& path) override { return Open(path); }
+  platform::LogFileOpening Replace(const std::u16string& path) override { return Open(path); }
   std::u16string TemporaryFolder() const override { return u"C:\\users\\kim\\Temp\\"; }
   std::u16string LocalTimeStamp() const override { return u"2024-03-01 09-15-00"; }
+  std::uint32_t ProcessId() const override { return 612; }
+
+ private:
+  platform::LogFileOpening Open(const std::u16string& path) {
+    created.push_back(path);
+    if (refuse) {
+      return {.file = nullptr,
+              .refusal = platform::LogFileRefusal::kSystemError,
+              .systemReason = u"The system cannot find the drive specified."};
+    }
+    return {.file = std::make_unique<fakes::LineLogFile>(lines)};
+  }
 };
 
 struct StoppedClock : platform::Clock {
@@ -731,7 +740,7 @@ TEST(UninstallSwitches, LogFile) {
     std::u16string box;  // the box shown, or empty
   };
   const std::u16string temporary =
-      u"C:\\users\\kim\\Temp\\Kelvora Dictionary Uninstall 2024-03-01 09-15-00.log";
+      u"C:\\users\\kim\\Temp\\Kelvora Dictionary Uninstall 2024-03-01 09-15-00 612.log";
   const Case cases[] = {
       {u"/SILENT /LOG", false, temporary, kExitRemoved, u""},
       {u"/VERYSILENT /LOG=\"D:\\Deploy logs\\u.log\"", false, u"D:\\Deploy logs\\u.log",

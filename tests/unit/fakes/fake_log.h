@@ -3,6 +3,7 @@
 // A run's log kept in memory: the lines as the file would hold them, and the files asked for.
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -39,20 +40,46 @@ class LineLogFile : public platform::LogFile {
   std::vector<std::u16string>& lines_;
 };
 
+// Log files in memory. `standing` names what stands at a path beforehand (a link, a folder, a
+// file held open...); `unwritable` refuses every path as the system would.
 class FakeLogFiles : public platform::LogFiles {
  public:
-  std::unique_ptr<platform::LogFile> Create(const std::u16string& path) override {
-    created.push_back(path);
-    if (unwritable) return nullptr;
-    return std::make_unique<MemoryLogFile>(files[path]);
+  platform::LogFileOpening CreateNew(const std::u16string& path) override {
+    return Open(path, true);
+  }
+  platform::LogFileOpening Replace(const std::u16string& path) override {
+    return Open(path, false);
   }
   std::u16string TemporaryFolder() const override { return temporaryFolder; }
   std::u16string LocalTimeStamp() const override { return u"2026-12-16 10-30-00"; }
+  std::uint32_t ProcessId() const override { return 4242; }
 
   bool unwritable = false;
+  bool raises = false;  // the system raises an error while the file is opened
+  std::map<std::u16string, platform::LogFileRefusal> standing;
   std::u16string temporaryFolder = u"C:\\Temp\\";
-  std::vector<std::u16string> created;
+  std::vector<std::u16string> created;  // every path asked for, in order
   std::map<std::u16string, std::string> files;
+
+ private:
+  platform::LogFileOpening Open(const std::u16string& path, bool newOnly) {
+    created.push_back(path);
+    if (raises) throw std::runtime_error("the system failed");
+    if (unwritable) {
+      return {.file = nullptr,
+              .refusal = platform::LogFileRefusal::kSystemError,
+              .systemReason = u"The system cannot find the path specified."};
+    }
+    if (const auto at = standing.find(path); at != standing.end()) {
+      return {.file = nullptr,
+              .refusal = newOnly ? platform::LogFileRefusal::kNameTaken : at->second};
+    }
+    if (newOnly && files.contains(path)) {
+      return {.file = nullptr, .refusal = platform::LogFileRefusal::kNameTaken};
+    }
+    files[path].clear();
+    return {.file = std::make_unique<MemoryLogFile>(files[path])};
+  }
 };
 
 class SteppingClock : public platform::Clock {
