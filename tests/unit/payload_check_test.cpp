@@ -1,8 +1,11 @@
 #include "startup/payload_check.h"
 
+#include "startup/payload_check_form.h"
+
 #include <gtest/gtest.h>
 
 #include "fakes/fake_digests.h"
+#include "fakes/fake_form.h"
 #include "fakes/fake_log.h"
 #include "fakes/fake_platform.h"
 
@@ -153,6 +156,28 @@ TEST_F(PayloadCheckTest, AQuickCheckOrOneThatStopsEarlyLeavesNoWindow) {
   ASSERT_FALSE(stopped.calls.empty());
   EXPECT_EQ(stopped.calls.front(), "show");
   EXPECT_EQ(stopped.calls.back(), "close");
+}
+
+// The window: the program's title and a bar, no words before the language is chosen, and no way
+// for the user to close it while the check runs.
+TEST(PayloadCheckFormTest, ShowsTheTitleAndABarThatFollowsTheBytesAndCannotBeClosed) {
+  fakes::FakeGuiApplication application;
+  PayloadCheckForm window(application);
+  window.Show();
+  ASSERT_EQ(application.forms.size(), 1U);
+  fakes::FakeForm& form = *application.forms[0];
+  EXPECT_EQ(form.Spec().caption, u"Kelvora Dictionary Setup");
+  EXPECT_EQ(form.Spec().border, platform::gui::Border::kDialogNoIcons);
+  ASSERT_EQ(form.Spec().controls.size(), 1U);
+  EXPECT_EQ(form.Spec().controls[0].kind, platform::gui::Kind::kProgressBar);
+  EXPECT_TRUE(form.shown);
+  window.SetPosition(3 * kPiece, 4 * kPiece);
+  EXPECT_EQ(form.At(kPayloadCheckBar).progress, 75);
+  window.SetPosition(0, 0);
+  EXPECT_EQ(form.At(kPayloadCheckBar).progress, 100);
+  EXPECT_FALSE(form.UserCloses());
+  window.Close();
+  window.SetPosition(1, 2);  // after the end: nothing left to move
 }
 
 }  // namespace
