@@ -3,7 +3,8 @@
 
     bench-install-report.py --results DIR --payload DIR --peer FILE --out DIR
 
-DIR holds setup-wizard-full.txt, setup-unattended-full.txt, setup-wizard-quarter.txt,
+DIR holds setup-wizard-full.txt, setup-unattended-full.txt, setup-unattended-full-unrecorded.txt
+(the same payload without Setup.ini's sizes and digests), setup-wizard-quarter.txt,
 bare-full.txt, bare-quarter.txt, peer-full.txt (lines "RESULT <role> key=value ...") and
 machine.txt, as tools/bench-install.sh leaves them. Setup's lines carry the installation's steps
 as setup's own log timed them (tests/bench/setup_log_steps.h). Writes OUT/figures.txt (also
@@ -25,6 +26,9 @@ GOAL_PEER = 0.45
 # Setup's peak memory counts as not growing while the full payload's stays within this share
 # of the quarter payload's.
 GOAL_GROWTH = 0.10
+# A whole unattended installation with the payload's sizes and digests in Setup.ini against the
+# same run without them.
+GOAL_PAYLOAD_CHECK = 1.03
 MIB = 1024 * 1024  # memory
 MB = 1000 * 1000  # sizes of files
 
@@ -132,6 +136,32 @@ def chart(path, product_mb, setups, bare_median, peer_median):
     image.save(path, optimize=True)
 
 
+def payload_check_lines(recorded, unrecorded, wizard):
+    """The payload test's comparison with Setup.ini's sizes and digests: its time as setup's log
+    gives it, and a whole unattended run (log start to its exit code) with the keys against the
+    same run without them, round by round."""
+    checks = [float(run["payload_check"]) for run in recorded + wizard
+              if run.get("payload_recorded") == "1"]
+    if not checks or not unrecorded:
+        return ["Payload check: no runs with and without Setup.ini's sizes and digests"]
+    with_keys = [float(run["exit_at"]) for run in recorded]
+    without = [float(run["exit_at"]) for run in unrecorded]
+    rounds = statistics.median(a / b for a, b in zip(with_keys, without))
+    middle = statistics.median(with_keys) / statistics.median(without)
+    return [
+        "Payload check (sizes, then SHA-256 of the 9 recorded files, by setup's log):",
+        f"  {'time of the check, best and median':<52} best {min(checks):7.3f} s   "
+        f"median {statistics.median(checks):7.3f} s",
+        f"  {'unattended run, log start to exit code, with keys':<52} "
+        f"best {min(with_keys):7.3f} s   median {statistics.median(with_keys):7.3f} s",
+        f"  {'the same payload without the keys':<52} "
+        f"best {min(without):7.3f} s   median {statistics.median(without):7.3f} s",
+        f"  {'with / without (best, median, rounds)':<52} {min(with_keys) / min(without):5.3f}, "
+        f"{middle:5.3f}, {rounds:5.3f}   goal <= {GOAL_PAYLOAD_CHECK:.2f}: "
+        f"{verdict(middle <= GOAL_PAYLOAD_CHECK)} (median)",
+    ]
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--results", required=True)
@@ -153,6 +183,7 @@ def main():
     wizard = results("setup-wizard-full.txt", "setup")
     unattended = results("setup-unattended-full.txt", "setup")
     quarter = results("setup-wizard-quarter.txt", "setup")
+    unrecorded = results("setup-unattended-full-unrecorded.txt", "setup")
     with open(os.path.join(res, "machine.txt"), encoding="utf-8") as f:
         machine = f.read().rstrip("\n")
 
@@ -248,6 +279,8 @@ def main():
         ratio("setup (unattended) without waits / peer installer", unattended, peer, GOAL_PEER),
         f"  {'bare loop / peer installer':<52} {bare_best / peer_best:5.2f}, "
         f"{bare_median / peer_median:5.2f}",
+        "",
+        *payload_check_lines(unattended, unrecorded, wizard),
         "",
         "Peak working set (highest of the runs), full and quarter payload:",
         f"  {'':<40} {full_mb:5.0f} MB product {quarter_mb:5.0f} MB product",

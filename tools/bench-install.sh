@@ -14,6 +14,8 @@
 #                         50 MB files (the archives then keep the same dictionary size, which
 #                         sets the library's own memory). Made by tools/make-bench-files.py,
 #                         the same bytes every time.
+#   payload-full-unrecorded   payload-full as made by hand: its Setup.ini without the payload
+#                         files' sizes and digests (setup then checks that they are there only)
 #   payload-<variant>     a real payload made by tools/build-payload.sh: the sample's programs
 #                         and data with the generated files beside them, the sample's capture
 #                         components, its loose files, and the build's setup.exe and unrar.dll
@@ -30,7 +32,8 @@
 # its times are the ones its own log gives (kept in results/logs/): nothing looks at setup's
 # windows or at the process list while it installs, and the bare loop and the peer are only
 # waited for. Three timed rounds, each of the bare loop, setup through the wizard, setup
-# unattended and the peer (best and median of each); then three of the bare loop and setup
+# unattended (on the full payload with and without its sizes and digests) and the peer (best
+# and median of each); then three of the bare loop and setup
 # through the wizard on the quarter variant, for their peak memory. See docs/benchmarks.md.
 set -euo pipefail
 
@@ -124,6 +127,16 @@ make_payload() {
 make_payload full
 make_payload quarter
 
+# The full payload as made by hand: the same files (hard links), its Setup.ini without the
+# sizes and digests of the payload files, so that setup checks only that they are there. What
+# an installation costs with the check is its time against this one's.
+unrecorded=$bench/payload-full-unrecorded
+rm -rf "$unrecorded"
+mkdir -p "$unrecorded"
+cp -l "$bench/payload-full/"* "$unrecorded/"
+rm -f "$unrecorded/Setup.ini"
+grep -Eiv '^[^=]*\.(size|sha256)[[:space:]]*=' "$bench/payload-full/Setup.ini" >"$unrecorded/Setup.ini"
+
 # The peer: the same files in one NSIS installer. Components go to a folder of their own
 # inside the installation folder: the peer writes nothing outside it.
 peer=$bench/peer-full.exe
@@ -216,13 +229,14 @@ for run in $(seq "$runs"); do
   loop_run bare-full "$run"
   setup_run wizard full "$run"
   setup_run unattended full "$run"
+  setup_run unattended full-unrecorded "$run"
   loop_run peer-full "$run"
 done
 for run in $(seq "$runs"); do
   loop_run bare-quarter "$run"
   setup_run wizard quarter "$run"
 done
-rm -rf "$copy" "$shared" "$clean"
+rm -rf "$copy" "$shared" "$clean" "$unrecorded"
 
 # --- the figures -----------------------------------------------------------------------------
 

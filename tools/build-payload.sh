@@ -44,11 +44,22 @@
 #                         name when it asks for elevation)
 #   --sign-url URL        the maker's web address, signed with the description
 #
-# Without --version or --publisher, Setup.ini is copied as it is. With them, the payload's copy
-# gets the key, replacing one of that name in [Setup] or added at the end of that section (the
-# section is added when missing), in Setup.ini's own encoding (the ANSI code page, or UTF-16 LE
-# with its byte-order mark) and line ends; the --loose file itself is not changed. Letters
-# beyond ASCII need a UTF-16 Setup.ini: setup.exe reads any other in the ANSI code page.
+# The payload's Setup.ini records the payload: for each file setup.exe checks for beside itself
+# but Setup.ini (KData.pak, unrar.dll, KCore.pak, CompMod.pak, GdiPlus.dll, Farsi.exe, la_fa.txt,
+# la_en.txt, msvcr71.dll) two keys in [Setup], named after the file as setup.exe names it:
+#   KData.pak.Size=226492416          its size in bytes, in decimal digits
+#   KData.pak.SHA256=9f86d08...       its SHA-256, 64 hexadecimal digits
+# taken from the files as they go into the payload (unrar.dll signed, when it is). setup.exe
+# compares them before it changes anything on the computer and refuses a payload that differs.
+# They find a payload damaged on its way (a download cut short, a bad copy); whoever can change
+# the files can change Setup.ini too, so they prove nothing about who made it: setup.exe's
+# signature does. A Setup.ini without them (made by hand) is checked for its files only.
+#
+# The keys, and Version and Publisher when given, replace keys of those names in [Setup] or are
+# added at the end of that section (the section is added when missing), in Setup.ini's own
+# encoding (the ANSI code page, or UTF-16 LE with its byte-order mark) and line ends; the
+# --loose file itself is not changed. Letters beyond ASCII need a UTF-16 Setup.ini: setup.exe
+# reads any other in the ANSI code page.
 #
 # Each archive holds every file and folder under its input folder, stored with the path
 # relative to that folder (subfolders kept, no absolute paths): RAR5 made with Debian's rar,
@@ -81,6 +92,10 @@ SCRIPT_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # Loose files setup.exe checks for beside itself; the archives and unrar.dll come from here.
 REQUIRED_LOOSE=(Setup.ini la_en.txt la_fa.txt Farsi.exe GdiPlus.dll msvcr71.dll)
 MADE_HERE=(CompMod.pak KCore.pak KData.pak unrar.dll)
+# The payload files whose size and SHA-256 go into Setup.ini (all setup.exe checks for but
+# Setup.ini itself), under the names setup.exe gives them.
+RECORDED_FILES=(KData.pak unrar.dll KCore.pak CompMod.pak GdiPlus.dll Farsi.exe la_fa.txt la_en.txt
+  msvcr71.dll)
 
 say() { printf 'build-payload: %s\n' "$*"; }
 warn() { printf 'build-payload: warning: %s\n' "$*" >&2; }
@@ -441,18 +456,23 @@ pack() {
 }
 
 # with_setup_keys: Setup.ini's text (as bytes; UTF-8 when it came from UTF-16) on stdin, the
-# same with Version and Publisher set in [Setup] on stdout. Every other line keeps its bytes and
+# same with the keys of $setup_keys ("Name=value" lines) set in [Setup] on stdout. Every other line keeps its bytes and
 # its line end; a key already in [Setup] (in any letter case) has its value replaced where it
 # stands, a missing one is added after the section's last line that is not blank; the section
 # is added at the end when there is none. Added lines take the first line's end (CR LF when
 # the file has no line). A file that did not end with a line end still does not.
 with_setup_keys() {
   local ends_with_newline=$1
-  LC_ALL=C SETUP_VERSION=$version SETUP_PUBLISHER=$publisher awk -v final_eol="$ends_with_newline" '
+  LC_ALL=C SETUP_KEYS=$setup_keys awk -v final_eol="$ends_with_newline" '
     BEGIN {
       count = 0; eol = "\r"
-      if (ENVIRON["SETUP_VERSION"] != "") { names[++wanted] = "Version"; value["version"] = ENVIRON["SETUP_VERSION"] }
-      if (ENVIRON["SETUP_PUBLISHER"] != "") { names[++wanted] = "Publisher"; value["publisher"] = ENVIRON["SETUP_PUBLISHER"] }
+      # SETUP_KEYS: one "Name=value" a line, in the order they are added.
+      pairs = split(ENVIRON["SETUP_KEYS"], pair, "\n")
+      for (i = 1; i <= pairs; i++) {
+        if (pair[i] == "") continue
+        at = index(pair[i], "="); key = substr(pair[i], 1, at - 1)
+        names[++wanted] = key; value[tolower(key)] = substr(pair[i], at + 1)
+      }
     }
     # The keys of [Setup] not met in it, after line `at`.
     function add_missing(at,   i, key) {
@@ -493,12 +513,11 @@ with_setup_keys() {
     }'
 }
 
-# The payload's Setup.ini, made here before anything goes into --out.
-if [ -n "$version$publisher" ]; then
+# write_setup_ini: the payload's Setup.ini, the --loose one with the keys of $setup_keys set.
+write_setup_ini() {
   # Whether the file's last character is a line feed (a file without text counts as ending so).
-  line_feed=0a bom_bytes=0
+  local line_feed=0a bom_bytes=0 ends_with_newline=0
   if [ "$setup_ini_encoding" = utf-16le ]; then line_feed=0a00 bom_bytes=2; fi
-  ends_with_newline=0
   if [ "$(LC_ALL=C wc -c <"$loose/Setup.ini")" -le "$bom_bytes" ] ||
     [ "$(tail -c $((${#line_feed} / 2)) "$loose/Setup.ini" | od -An -tx1 | tr -d ' \n')" = "$line_feed" ]; then
     ends_with_newline=1
@@ -512,7 +531,7 @@ if [ -n "$version$publisher" ]; then
   else
     with_setup_keys "$ends_with_newline" <"$loose/Setup.ini" >"$work/Setup.ini"
   fi
-fi
+}
 
 # sign_file NAME FROM TO: FROM signed into TO (a new file), then the signature verified, its
 # time stamp too when there is one. Any failure stops the builder, naming the file.
@@ -590,10 +609,21 @@ mapfile -t loose_files < <(find "$loose" -mindepth 1 -maxdepth 1 -type f -printf
 say "copying ${#loose_files[@]} loose files: ${loose_files[*]}"
 for name in "${loose_files[@]}"; do cp "$loose/$name" "$work/payload/$name"; done
 if [ -n "$signed_setup" ]; then mv -f "$signed_setup" "$work/payload/setup.exe"; fi
-if [ -f "$work/Setup.ini" ]; then
-  mv -f "$work/Setup.ini" "$work/payload/Setup.ini"
-  say "Setup.ini: [Setup]${version:+ Version=$version}${publisher:+ Publisher=$publisher}"
-fi
+
+# The payload's record in Setup.ini: each payload file's size and SHA-256, which setup.exe
+# compares before it changes anything on the computer.
+setup_keys=""
+if [ -n "$version" ]; then setup_keys+="Version=$version"$'\n'; fi
+if [ -n "$publisher" ]; then setup_keys+="Publisher=$publisher"$'\n'; fi
+for name in "${RECORDED_FILES[@]}"; do
+  size=$(LC_ALL=C wc -c <"$work/payload/$name")
+  digest=$(sha256sum -- "$work/payload/$name" | cut -d' ' -f1)
+  setup_keys+="$name.Size=$size"$'\n'"$name.SHA256=$digest"$'\n'
+done
+write_setup_ini
+mv -f "$work/Setup.ini" "$work/payload/Setup.ini"
+say "Setup.ini: [Setup]${version:+ Version=$version}${publisher:+ Publisher=$publisher}" \
+  "and the size and SHA-256 of ${#RECORDED_FILES[@]} files"
 if [ ! -f "$work/payload/setup.exe" ]; then
   say "note: no setup.exe in --loose; put it beside the payload before shipping"
 fi

@@ -17,6 +17,7 @@
 #include "platform/utf.h"
 #include "platform/win32/win32_platform.h"
 #include "startup/language_form.h"
+#include "startup/payload_check_form.h"
 #include "startup/persian_support_form.h"
 #include "startup/startup_sequence.h"
 
@@ -51,6 +52,7 @@ int main() {
   lib::LoggedMessageBoxes boxes(os.boxes, runLog.log, switches.Unattended());
   os.application.ReportHandlerErrorsTo(boxes);
 
+  startup::PayloadCheckForm payloadCheckForm(os.application);
   startup::PersianSupportFormStep persianSupport(os.application);
   startup::LanguageFormStep language(os.application);
   lib::Regsvr32Registration registration(os.application, os.shellStarter, os.dlls, os.shell);
@@ -106,11 +108,14 @@ int main() {
                                     .application = os.application,
                                     .sharedMemory = os.sharedMemory,
                                     .windows = os.windows,
+                                    .digests = os.digests,
+                                    .clock = os.clock,
                                     .persianSupport = &persianSupport,
                                     .language = &language,
                                     .wizard = switches.Unattended()
                                                   ? static_cast<startup::Wizard*>(&unattendedWizard)
                                                   : &wizardWindow,
+                                    .payloadCheckWindow = &payloadCheckForm,
                                     .supportEmail = build::kSupportEmail,
                                     .run = {.mode = switches.Mode(),
                                             .commandLine = commandLine,

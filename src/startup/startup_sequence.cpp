@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <variant>
 
 #include "lib/application_title.h"
 #include "lib/integer_text.h"
@@ -11,16 +12,13 @@
 #include "platform/os_error.h"
 #include "platform/utf.h"
 #include "startup/instance_guard.h"
+#include "startup/payload_files.h"
+#include "startup/payload_records.h"
 #include "startup/setup_config.h"
 #include "startup/startup_messages.h"
 
 namespace kelvora::startup {
 namespace {
-
-// Tested in this order; the first missing one is reported.
-constexpr std::array<const char16_t*, 10> kPayloadFiles = {
-    u"KData.pak", u"unrar.dll", u"KCore.pak", u"CompMod.pak", u"GdiPlus.dll",
-    u"setup.ini", u"Farsi.exe", u"la_fa.txt", u"la_en.txt",   u"msvcr71.dll"};
 
 // A command line that cannot be followed: the reason goes to the log, and to a box when
 // somebody is at the screen.
@@ -84,11 +82,57 @@ class StartupSequence {
     const auto* missing = std::find_if(
         kPayloadFiles.begin(), kPayloadFiles.end(),
         [this](const char16_t* name) { return !s_.files.FileExists(state_.SetupDir + name); });
-    if (missing == kPayloadFiles.end()) {
-      s_.log.Write("Payload: complete");
+    if (missing != kPayloadFiles.end()) {
+      RefusePayload(u"Payload: " + state_.SetupDir + *missing + u" is missing");
       return;
     }
-    s_.log.Write(u"Payload: " + state_.SetupDir + *missing + u" is missing");
+    if (const std::optional<std::u16string> difference = PayloadDifferenceFromRecords()) {
+      RefusePayload(*difference);
+    }
+  }
+
+  // Where Setup.ini records the payload's sizes and digests, the files are compared with them
+  // before anything else of the computer is looked at. Answers the log line of the first
+  // difference.
+  std::optional<std::u16string> PayloadDifferenceFromRecords() {
+    const auto read = [this] {
+      const std::unique_ptr<platform::IniReader> reader =
+          s_.iniFiles.OpenForReading(state_.SetupDir + kSetupIniName);
+      return ReadPayloadRecords(*reader);
+    }();
+    if (const auto* malformed = std::get_if<MalformedPayloadKey>(&read)) {
+      return u"Payload: Setup.ini's " + malformed->key + u"=" + malformed->value +
+             u" is not a size in bytes or a SHA-256 digest (64 hexadecimal digits)";
+    }
+    const auto& records = std::get<std::vector<PayloadRecord>>(read);
+    if (records.empty()) {
+      s_.log.Write("Payload: complete (Setup.ini records no sizes or digests)");
+      return std::nullopt;
+    }
+    const PayloadCheckResult result =
+        ComparePayload(state_.SetupDir, records,
+                       {.files = s_.files,
+                        .digests = s_.digests,
+                        .clock = s_.clock,
+                        .window = Unattended() ? nullptr : s_.payloadCheckWindow});
+    const std::u16string timing = lib::DecimalText(result.bytesDigested) + u" bytes digested in " +
+                                  lib::DecimalText(result.milliseconds) + u" ms";
+    if (result.difference) {
+      return u"Payload: " + result.difference->file + u" is not as Setup.ini records it: " +
+             result.difference->expected + u" expected, " + result.difference->found +
+             u" found (checked in " + lib::DecimalText(result.milliseconds) + u" ms)";
+    }
+    s_.log.Write(u"Payload: complete; " + lib::DecimalText(records.size()) +
+                 u" files match Setup.ini's " +
+                 (result.digestsCompared ? u"sizes and digests"
+                                         : u"sizes (this Windows has no SHA-256 to compare "
+                                           u"the digests with)") +
+                 u" (" + timing + u")");
+    return std::nullopt;
+  }
+
+  void RefusePayload(const std::u16string& logLine) {
+    s_.log.Write(logLine);
     Fail(lib::SetupOutcome::kPayloadInvalid);
     ShowAndAbortOnOk(PayloadMessage(s_.application.Handle()));
   }

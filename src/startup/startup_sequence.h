@@ -7,6 +7,8 @@
 #include "lib/event_log.h"
 #include "lib/setup_state.h"
 #include "platform/application.h"
+#include "platform/clock.h"
+#include "platform/file_digests.h"
 #include "platform/file_system.h"
 #include "platform/ini_file.h"
 #include "platform/message_boxes.h"
@@ -16,6 +18,7 @@
 #include "platform/sleeper.h"
 #include "platform/system_info.h"
 #include "platform/window_actions.h"
+#include "startup/payload_check.h"
 #include "startup/startup_dialogs.h"
 
 namespace kelvora::startup {
@@ -46,11 +49,16 @@ struct StartupServices {
   platform::Application& application;
   platform::SharedMemoryNames& sharedMemory;
   platform::WindowActions& windows;
+  // The payload's sizes and digests, and the time the check takes.
+  platform::FileDigests& digests;
+  const platform::Clock& clock;
   // The dialogs and the wizard window; a step whose window is not part of the build (null)
   // is left out, and start-up then ends after the single-instance guard.
   PersianSupportDialog* persianSupport = nullptr;
   LanguageDialog* language = nullptr;
   Wizard* wizard = nullptr;
+  // Shown when the payload check takes time in an interactive run; null: never.
+  PayloadCheckWindow* payloadCheckWindow = nullptr;
   std::u16string supportEmail;
   RunRequest run;
   lib::EventLog& log = lib::EventLog::Nowhere();

@@ -180,13 +180,14 @@ void PrintSetupResult(const char* mode, const SetupLogSteps& steps, const std::s
   std::printf(
       "RESULT setup mode=%s seconds=%.3f net=%.3f fixed=%.3f capture=%.3f compmod=%.3f "
       "compmod_own=%.3f registrations=%.3f copies=%.3f kcore=%.3f kcore_own=%.3f "
-      "kdata=%.3f kdata_own=%.3f records=%.3f flist=%.3f files=%" PRIu64 " bytes=%" PRIu64 "%s\n",
+      "kdata=%.3f kdata_own=%.3f records=%.3f flist=%.3f payload_recorded=%d "
+      "payload_check=%.3f files=%" PRIu64 " bytes=%" PRIu64 "%s\n",
       mode, Seconds(steps.total), Seconds(steps.WithoutFixedWaits()), Seconds(steps.FixedWaits()),
       Seconds(steps.capture), Seconds(steps.compMod), Seconds(steps.compModOwn),
       Seconds(steps.registrations), Seconds(steps.copies), Seconds(steps.kCore),
       Seconds(steps.kCoreOwn), Seconds(steps.kData), Seconds(steps.kDataOwn),
-      Seconds(steps.linksAndRecords), Seconds(steps.filesList), installed.files, installed.bytes,
-      extra.c_str());
+      Seconds(steps.linksAndRecords), Seconds(steps.filesList), steps.payloadRecorded ? 1 : 0,
+      Seconds(steps.payloadCheck), installed.files, installed.bytes, extra.c_str());
   std::printf("setup (%s): %" PRIu64
               " files, %.1f MB into %s; by its log %.3f s, %.3f s "
               "without the fixed waits\n",

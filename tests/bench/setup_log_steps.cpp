@@ -103,6 +103,17 @@ SetupLogSteps ReadSetupLog(std::string_view bytes) {
       steps.exitAt = line->ms;
       continue;
     }
+    if (Opens(text, "Payload: complete; ")) {
+      // "... (<bytes> bytes digested in <ms> ms)"
+      const std::size_t in = text.rfind(" digested in ");
+      std::int64_t ms = 0;
+      if (in != std::string_view::npos &&
+          std::from_chars(text.data() + in + 13, text.data() + text.size(), ms).ec == std::errc{}) {
+        steps.payloadRecorded = true;
+        steps.payloadCheck = ms;
+      }
+      continue;
+    }
     const Step step = StepOf(text);
     if (step == kNoStep) continue;
     if (step == kStarted) {

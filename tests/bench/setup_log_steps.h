@@ -42,6 +42,10 @@ struct SetupLogSteps {
   std::int64_t filesList = 0;  // the finish page and FList.txt, less the 500 ms wait before them
   std::int64_t total = 0;      // "started" to "finished", the waits included
   std::int64_t exitAt = 0;     // the "Exit code" line, from the log's start
+  // The payload test's comparison with Setup.ini's sizes and digests, from its "Payload:
+  // complete; ..." line; false and 0 when Setup.ini records none.
+  bool payloadRecorded = false;
+  std::int64_t payloadCheck = 0;
 
   std::int64_t FixedWaits() const {
     return kSettleWaitMs + kFullBarsWaitMs + (olderComponents ? kOlderComponentsWaitMs : 0);

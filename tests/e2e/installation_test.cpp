@@ -904,6 +904,8 @@ class DamagedArchive : public InstallationTest,
 // one); nothing lands outside the installation and system folders; no link, no record, no list.
 TEST_P(DamagedArchive, ShowsItsBoxAndEndsLeavingWhatCameBefore) {
   const DamagedArchiveCase& c = GetParam();
+  // A payload made by hand records no sizes or digests: the damage is found by extraction.
+  payload_.ForgetRecords();
   DamageArchive(payload_.Folder() + c.archive, c.damage);
   ASSERT_FALSE(HasFailure());
   const std::wstring programFiles = SpecialFolder(CSIDL_PROGRAM_FILES) + L"\\";

@@ -139,4 +139,30 @@ void PayloadCopy::Truncate(std::wstring_view name) const {
   test_support::WriteBytes(file, bytes->substr(0, bytes->size() / 2));
 }
 
+void PayloadCopy::ChangeOneByte(std::wstring_view name) const {
+  const std::wstring file = folder_ / name;
+  std::optional<std::string> bytes = test_support::ReadBytes(file);
+  if (!bytes || bytes->empty()) throw DriverError("cannot read " + Utf8(file), 0);
+  (*bytes)[bytes->size() / 2] ^= 0x01;
+  test_support::WriteBytes(file, *bytes);
+}
+
+void PayloadCopy::ForgetRecords() const {
+  const std::wstring file = folder_ / L"Setup.ini";
+  const std::optional<std::string> bytes = test_support::ReadBytes(file);
+  if (!bytes) throw DriverError("cannot read " + Utf8(file), 0);
+  std::string kept;
+  std::size_t start = 0;
+  while (start < bytes->size()) {
+    std::size_t end = bytes->find('\n', start);
+    end = end == std::string::npos ? bytes->size() : end + 1;
+    const std::string line = bytes->substr(start, end - start);
+    const std::string key = line.substr(0, line.find('='));
+    if (!key.ends_with(".Size") && !key.ends_with(".SHA256")) kept += line;
+    start = end;
+  }
+  if (kept == *bytes) throw DriverError("the payload's Setup.ini records nothing", 0);
+  test_support::WriteBytes(file, kept);
+}
+
 }  // namespace kelvora::e2e

@@ -51,6 +51,11 @@ class PayloadCopy {
 
   // Cuts the file `name` of the copy to half its size: an archive damaged in transfer.
   void Truncate(std::wstring_view name) const;
+  // Changes one byte in the middle of the file `name` of the copy.
+  void ChangeOneByte(std::wstring_view name) const;
+  // Takes the sizes and digests of the payload files out of the copy's Setup.ini: the payload
+  // as made by hand, which setup.exe checks for its files only.
+  void ForgetRecords() const;
 
  private:
   test_support::TempFolder folder_;

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <cwctype>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -174,6 +176,63 @@ INSTANTIATE_TEST_SUITE_P(
                                             "LinkExe=Kelvora.exe\r\nReqFreeSpace=600\r\n"},
                     .box = kConfigurationBox}),
     CaseName);
+
+// A payload whose Setup.ini records the sizes and SHA-256 digests of four of its files (as
+// tools/build-payload.sh records them, digests worked out apart from the program with Python's
+// hashlib), the two archives "KData.pak" and "KCore.pak" of the same size. Each damage a payload
+// meets on its way (a download cut short, a changed byte, files mixed up, a planted library) is
+// refused with the payload box, before the language dialog.
+const std::map<std::wstring, std::string, std::less<>> kRecordedFiles = {
+    {L"KData.pak", "data archive stand-in, recorded\r\n"},
+    {L"KCore.pak", "core archive stand-in, recorded\r\n"},
+    {L"CompMod.pak", "components archive stand-in, recorded\r\n"},
+    {L"unrar.dll", "archive library stand-in, recorded\r\n"}};
+constexpr std::string_view kRecords =
+    "KData.pak.Size=33\r\n"
+    "KData.pak.SHA256=2d8082d009078654480f8ef2076d3798de0df3fd81dd5013c23c536f52072aef\r\n"
+    "unrar.dll.Size=36\r\n"
+    "unrar.dll.SHA256=e5df329e544c1898ae03e2fc06efa9a65aec52fc3470dd7a1cae2aae4b8e5f38\r\n"
+    "KCore.pak.Size=33\r\n"
+    "KCore.pak.SHA256=19a56ed306d2f41308e545cd618816e3fdae2e4290931431f0c62f653fcdef51\r\n"
+    "CompMod.pak.Size=39\r\n"
+    "CompMod.pak.SHA256=9d06baf338ca3f095e6fed029bae2a0c26b0bd71597d3a617ef34a91a895cf07\r\n";
+
+PayloadOptions RecordedPayload(
+    const std::function<void(std::map<std::wstring, std::string, std::less<>>&)>& damage,
+    std::string_view records = kRecords) {
+  PayloadOptions options{.setupIni = std::string(kUsableSetupIni) + std::string(records),
+                         .contents = kRecordedFiles};
+  damage(options.contents);
+  return options;
+}
+
+std::vector<StartupCase> RecordedPayloadCases() {
+  using Files = std::map<std::wstring, std::string, std::less<>>;
+  std::vector<StartupCase> cases;
+  cases.push_back({.name = "untouched", .payload = RecordedPayload([](Files&) {})});
+  for (const wchar_t* archive : {L"KData.pak", L"KCore.pak", L"CompMod.pak"}) {
+    const std::wstring name(archive);
+    cases.push_back({.name = NameOfFile(name) + "_cut_short",
+                     .payload = RecordedPayload([&](Files& f) { f[name].pop_back(); }),
+                     .box = kPayloadBox});
+    cases.push_back({.name = NameOfFile(name) + "_one_byte_changed",
+                     .payload = RecordedPayload([&](Files& f) { f[name][3] ^= 0x20; }),
+                     .box = kPayloadBox});
+  }
+  cases.push_back(
+      {.name = "KData_pak_and_KCore_pak_swapped",
+       .payload = RecordedPayload([](Files& f) { std::swap(f[L"KData.pak"], f[L"KCore.pak"]); }),
+       .box = kPayloadBox});
+  cases.push_back({.name = "unrar_dll_replaced",
+                   .payload = RecordedPayload([](Files& f) { f.erase(L"unrar.dll"); }),
+                   .box = kPayloadBox});
+  cases.push_back({.name = "a_size_that_is_no_number",
+                   .payload = RecordedPayload([](Files&) {}, "KData.pak.Size=33 bytes\r\n"),
+                   .box = kPayloadBox});
+  return cases;
+}
+INSTANTIATE_TEST_SUITE_P(RecordedPayload, StartupChecks,
+                         ::testing::ValuesIn(RecordedPayloadCases()), CaseName);
 
 // A usable Setup.ini as UTF-16 without its byte-order mark: the reader takes it for ANSI text.
 std::string Utf16WithoutMark() {

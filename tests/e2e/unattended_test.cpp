@@ -872,6 +872,56 @@ INSTANTIATE_TEST_SUITE_P(
                     .line = Exact(FolderNotMadeBoxLine())}),
     [](const auto& info) { return info.param.name; });
 
+// --- A damaged payload ---------------------------------------------------------------------------
+
+using PayloadDamage = UnattendedTest;
+
+// The sample's payload records each file's size and SHA-256 in Setup.ini (tools/build-payload.sh).
+// Each damage it may meet on its way ends the run with 1620 before anything is written: no
+// window, no installation folder, nothing in the system folder, no link and no registry value.
+// A refused run changes nothing, so the damages share this prefix, which is checked after each;
+// the damaged file is put back from the built payload before the next one.
+TEST_F(PayloadDamage, EachIsRefusedWith1620BeforeAnythingIsWritten) {
+  const struct {
+    const char* name;
+    const wchar_t* file;
+    std::function<void(const PayloadCopy&, const std::wstring&)> damage;
+  } damages[] = {
+      {"KData.pak cut short", L"KData.pak",
+       [](const PayloadCopy& p, const std::wstring& name) { p.Truncate(name); }},
+      {"KCore.pak cut short", L"KCore.pak",
+       [](const PayloadCopy& p, const std::wstring& name) { p.Truncate(name); }},
+      {"CompMod.pak cut short", L"CompMod.pak",
+       [](const PayloadCopy& p, const std::wstring& name) { p.Truncate(name); }},
+      {"KData.pak with one byte changed", L"KData.pak",
+       [](const PayloadCopy& p, const std::wstring& name) { p.ChangeOneByte(name); }},
+      {"KCore.pak with one byte changed", L"KCore.pak",
+       [](const PayloadCopy& p, const std::wstring& name) { p.ChangeOneByte(name); }},
+      {"CompMod.pak with one byte changed", L"CompMod.pak",
+       [](const PayloadCopy& p, const std::wstring& name) { p.ChangeOneByte(name); }},
+      {"unrar.dll replaced by another library", L"unrar.dll",
+       [](const PayloadCopy& p, const std::wstring& name) {
+         ASSERT_TRUE(DeleteFileW((p.Folder() + name).c_str()));
+         test_support::CopyFromProgramFolder(L"file_holder.exe", p.Folder() + name);
+       }},
+  };
+  for (const auto& d : damages) {
+    SCOPED_TRACE(d.name);
+    d.damage(payload_, d.file);
+    const std::wstring log = LogFile(L"damaged-payload.log");
+    const RunEnd end =
+        RunSetup(L"/VERYSILENT /SUPPRESSMSGBOXES /LANG=en /LOG=\"" + log + L"\"", kQuickDeadline);
+    EXPECT_EQ(end.exitCode, std::optional<DWORD>(kPayloadInvalid));
+    ExpectNoWindow();
+    ExpectNothingWritten();
+    const RunLog written = LogOf(log);
+    EXPECT_TRUE(HasLine(written, PayloadBoxLine())) << Shown(written);
+    EXPECT_TRUE(EndsWithExitCode(written, kPayloadInvalid));
+    ASSERT_TRUE(CopyFileW((KELVORA_PAYLOAD_DIR + std::wstring(d.file)).c_str(),
+                          (payload_.Folder() + d.file).c_str(), FALSE));
+  }
+}
+
 // --- Failures during the installation -----------------------------------------------------------
 
 using InstallationFailure = UnattendedTest;
@@ -879,6 +929,8 @@ using InstallationFailure = UnattendedTest;
 // KCore.pak cut to half: exit code 1603, no window, the archive's box in the log; the
 // components before it in place, but no link and no record.
 TEST_F(InstallationFailure, DamagedArchiveEndsWith1603) {
+  // A payload made by hand records no sizes or digests: the damage is found by extraction.
+  payload_.ForgetRecords();
   payload_.Truncate(L"KCore.pak");
   const std::wstring log = LogFile(L"damaged.log");
   const RunEnd end = RunSetup(L"/VERYSILENT /SUPPRESSMSGBOXES /LANG=en /LOG=\"" + log + L"\"");

@@ -12,7 +12,8 @@
 #      refused naming exactly the files that differ; sets of one machine type are accepted;
 #   5. --version and --publisher: the payload's Setup.ini gets the keys in [Setup], byte for
 #      byte as expected, in the file's own encoding and line ends; without them (case 1) it is
-#      a plain copy.
+#      the loose copy with the payload's records alone added: the size and SHA-256 of each of
+#      the nine files setup.exe checks, worked out here apart from the builder.
 #
 # It also checks the sample's staging: Wine's redistributables, or marked placeholders, and that
 # every PE file of the sample's payload is x86_64 and its COM servers export DllInstall.
@@ -136,10 +137,38 @@ for archive in CompMod.pak KCore.pak KData.pak; do
 done
 pass "each archive holds its entries, encrypted, and unpacks to its input folder"
 
-for name in Setup.ini la_en.txt la_fa.txt Farsi.exe GdiPlus.dll msvcr71.dll setup.exe; do
+# without_records FILE: the payload's Setup.ini without the lines of the payload files' sizes
+# and digests, in its own encoding.
+without_records() {
+  if [ "$(head -c 2 "$1" | od -An -tx1 | tr -d ' \n')" = fffe ]; then
+    printf '\xff\xfe'
+    tail -c +3 "$1" | iconv -f UTF-16LE -t UTF-8 | LC_ALL=C grep -Eav '^[^=]*\.(Size|SHA256)=' |
+      iconv -f UTF-8 -t UTF-16LE
+  else
+    LC_ALL=C grep -Eav '^[^=]*\.(Size|SHA256)=' "$1"
+  fi
+}
+
+for name in la_en.txt la_fa.txt Farsi.exe GdiPlus.dll msvcr71.dll setup.exe; do
   cmp -s "$stage/loose/$name" "$out/$name" || fail "$name is not a copy of the loose file"
 done
-pass "the loose files are copied as they are"
+cmp -s "$stage/loose/Setup.ini" <(without_records "$out/Setup.ini") ||
+  fail "Setup.ini is not the loose file with the payload's records added"
+pass "the loose files are copied as they are (Setup.ini with the payload's records added)"
+
+# The records: each payload file setup.exe checks for but Setup.ini, its size and SHA-256 as
+# the files in the payload have them, worked out here apart from the builder.
+tr -d '\r' <"$out/Setup.ini" >"$tmp/setup-ini.txt"
+for name in KData.pak unrar.dll KCore.pak CompMod.pak GdiPlus.dll Farsi.exe la_fa.txt la_en.txt \
+  msvcr71.dll; do
+  grep -Fxq "$name.Size=$(wc -c <"$out/$name")" "$tmp/setup-ini.txt" ||
+    fail "Setup.ini does not record the size of $name"
+  grep -Fxq "$name.SHA256=$(sha256sum "$out/$name" | cut -d' ' -f1)" "$tmp/setup-ini.txt" ||
+    fail "Setup.ini does not record the SHA-256 of $name"
+done
+[ "$(grep -Eci '^[^=]*\.(size|sha256)=' "$tmp/setup-ini.txt")" = 18 ] ||
+  fail "Setup.ini records other files than the nine: $(grep -Ei '\.(size|sha256)=' "$tmp/setup-ini.txt")"
+pass "Setup.ini records the size and SHA-256 of the nine payload files setup.exe checks"
 
 if ! bash "$repo/tests/payload/check_sample_payload.sh" --payload "$out" \
   --password-file "$tmp/password" --machine x86_64 >"$tmp/check.log" 2>&1; then
@@ -389,8 +418,8 @@ for row in "${setup_keys[@]}"; do
     fail "$name: refused: $(cat "$tmp/keys.log")"
     continue
   fi
-  # shellcheck disable=SC2059
-  cmp -s <(printf "$expected") "$in/out/Setup.ini" ||
+  # shellcheck disable=SC2059 # compared without the records and the last line end
+  [ "$(printf "$expected")" = "$(without_records "$in/out/Setup.ini")" ] ||
     fail "$name: the payload's Setup.ini is $(od -c "$in/out/Setup.ini" | head -n 8)"
   cmp -s "$tmp/loose-Setup.ini" "$in/loose/Setup.ini" || fail "$name: the --loose Setup.ini changed"
 done
@@ -406,7 +435,7 @@ if ! build --version 1.0.0 --publisher "$publisher" >"$tmp/keys.log" 2>&1; then
   fail "UTF-16 Setup.ini: refused: $(cat "$tmp/keys.log")"
 else
   cmp -s <(utf16 "[Other]\r\nA=\xda\xa9\r\n[Setup]\r\nVersion=1.0.0\r\nPublisher=$publisher\r\n") \
-    "$in/out/Setup.ini" || fail "UTF-16 Setup.ini: the payload's copy is $(od -c "$in/out/Setup.ini" | head -n 8)"
+    <(without_records "$in/out/Setup.ini") || fail "UTF-16 Setup.ini: the payload's copy is $(od -c "$in/out/Setup.ini" | head -n 8)"
 fi
 pass "--version and --publisher set in the payload's Setup.ini, its encoding and line ends kept"
 

@@ -132,7 +132,8 @@ FIRST_WINDOWS = {
     "advapi32.dll": {
         "2000": """
             AdjustTokenPrivileges AllocateAndInitializeSid CheckTokenMembership
-            CryptAcquireContextW CryptGenRandom CryptReleaseContext EqualSid FreeSid
+            CryptAcquireContextW CryptCreateHash CryptDestroyHash CryptGenRandom
+            CryptGetHashParam CryptHashData CryptReleaseContext EqualSid FreeSid
             GetTokenInformation LookupPrivilegeValueW OpenProcessToken OpenThreadToken
             RegCloseKey RegCreateKeyExW RegDeleteKeyW RegDeleteValueW RegEnumKeyExW RegFlushKey
             RegOpenKeyExW RegQueryInfoKeyW RegQueryValueExW RegSetValueExW SetFileSecurityW

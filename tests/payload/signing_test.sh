@@ -242,9 +242,15 @@ cmp -s "$stage/product/UnInst.exe" "$tmp/unpacked/UnInst.exe" &&
 for name in Kelvora.exe Help/Help.htm; do
   cmp -s "$stage/product/$name" "$tmp/unpacked/$name" || fail "KCore.pak's $name is not the input's"
 done
-for name in Setup.ini la_en.txt la_fa.txt Farsi.exe GdiPlus.dll msvcr71.dll; do
+for name in la_en.txt la_fa.txt Farsi.exe GdiPlus.dll msvcr71.dll; do
   cmp -s "$stage/loose/$name" "$out/$name" || fail "the loose $name changed"
 done
+# Setup.ini: the loose file with the payload's records added, taken of the signed unrar.dll.
+cmp -s "$stage/loose/Setup.ini" <(LC_ALL=C grep -Eav '^[^=]*\.(Size|SHA256)=' "$out/Setup.ini") ||
+  fail "the loose Setup.ini changed beyond the payload's records"
+tr -d '\r' <"$out/Setup.ini" |
+  grep -Fxq "unrar.dll.SHA256=$(sha256sum "$out/unrar.dll" | cut -d' ' -f1)" ||
+  fail "Setup.ini does not record the SHA-256 of the signed unrar.dll"
 [ -z "$(find "$out" -name '.build-payload-*')" ] || fail "the builder left its work folder in --out"
 no_password_in "$tmp/build.log"
 pass "only our three programs changed; no password in the output or on a command line"

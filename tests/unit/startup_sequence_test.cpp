@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "fakes/fake_digests.h"
 #include "fakes/fake_log.h"
 #include "fakes/fake_platform.h"
 #include "lib/logged_message_boxes.h"
@@ -68,6 +69,17 @@ class FakeWizard : public Wizard {
   Journal& journal_;
 };
 
+class FakePayloadCheckWindow : public PayloadCheckWindow {
+ public:
+  explicit FakePayloadCheckWindow(Journal& journal) : journal_(journal) {}
+  void Show() override { journal_.push_back("payload check window"); }
+  void SetPosition(std::uint64_t, std::uint64_t) override {}
+  void Close() override { journal_.push_back("payload check window closed"); }
+
+ private:
+  Journal& journal_;
+};
+
 // A computer on which setup may run: complete payload, nothing running, sound requirements,
 // Persian locale, a usable configuration, and the user confirming Persian.
 class SetupComputer {
@@ -91,9 +103,12 @@ class SetupComputer {
                              .application = application,
                              .sharedMemory = sharedMemory,
                              .windows = windows,
+                             .digests = digests,
+                             .clock = clock,
                              .persianSupport = &persianDialog,
                              .language = &languageDialog,
                              .wizard = &wizard,
+                             .payloadCheckWindow = &payloadCheckWindow,
                              .supportEmail = u"help@example.test",
                              .run = run,
                              .log = recorded.log,
@@ -124,6 +139,9 @@ class SetupComputer {
   fakes::SharedMemoryWorld world;
   fakes::FakeSharedMemoryNames sharedMemory{world};
   fakes::FakeWindowActions windows;
+  fakes::FakeFileDigests digests;
+  fakes::SteppingClock clock;
+  FakePayloadCheckWindow payloadCheckWindow{journal};
   FakePersianSupportDialog persianDialog{journal};
   FakeLanguageDialog languageDialog{journal};
   FakeWizard wizard{journal};
@@ -156,9 +174,10 @@ TEST_F(StartupSequenceTest, StepsRunInTheirFixedOrder) {
   for (const auto& e : journal) {
     if (!e.starts_with("exists ")) steps.push_back(e);
   }
-  const std::vector<std::string> expected = {"version",         "locale 1065", "config read",
-                                             "language dialog", "initialize",  "wizard",
-                                             "message loop"};
+  // Setup.ini is read twice: for the payload's records, then for the configuration.
+  const std::vector<std::string> expected = {"version",     "config read",     "locale 1065",
+                                             "config read", "language dialog", "initialize",
+                                             "wizard",      "message loop"};
   EXPECT_EQ(steps, expected);
   // The guard came after the language dialog and before the wizard: it counted this copy.
   EXPECT_EQ(sharedMemory.createdNames, std::vector<std::u16string>{u"C:Payloadsetup.exe"});
@@ -202,7 +221,8 @@ TEST_F(StartupSequenceTest, SetupDirIsTheFolderOfTheModuleWithOneTrailingBacksla
     fakes::FakeApplication app{j};
     fakes::SharedMemoryWorld w;
     fakes::FakeSharedMemoryNames shm{w};
-    StartupServices services{sys, fs, processes, inis, mbs, launch, app, shm, windows};
+    StartupServices services{sys, fs,  processes, inis,    mbs,  launch,
+                             app, shm, windows,   digests, clock};
     RunSetupProgram(services);
     EXPECT_EQ(inis.openedPath, c.dir + u"Setup.ini");
     // Only the configuration message: every payload file was found under SetupDir.
@@ -429,9 +449,9 @@ TEST_F(StartupSequenceTest, GuardFailureEndsWithApplicationErrorAndCodeOne) {
 }
 
 TEST_F(StartupSequenceTest, WithoutAWizardWindowStartUpEndsAfterTheGuard) {
-  StartupServices services{system,  files,          processes,       ini,
-                           boxes,   launcher,       application,     sharedMemory,
-                           windows, &persianDialog, &languageDialog, nullptr};
+  StartupServices services{system,   files,          processes,       ini,     boxes,
+                           launcher, application,    sharedMemory,    windows, digests,
+                           clock,    &persianDialog, &languageDialog, nullptr};
   EXPECT_EQ(RunSetupProgram(services), 0);
   EXPECT_TRUE(Saw("language dialog"));
   EXPECT_FALSE(Saw("initialize"));
@@ -475,6 +495,18 @@ TEST_F(UnattendedStartupTest, EachFailedCheckEndsWithItsCodeAndNoBox) {
          c.processes.names = {u"Vantrel.exe"};
        },
        1620, "Payload: C:\\Payload\\KData.pak is missing"},
+      {"a payload file cut short",
+       [](SetupComputer& c) {
+         c.ini.Set(u"Setup", u"KCore.pak.Size", u"2048");
+         c.files.Add(kDir + u"KCore.pak", 1024);
+       },
+       1620,
+       "Payload: C:\\Payload\\KCore.pak is not as Setup.ini records it: size 2048 expected, "
+       "size 1024 found (checked in 0 ms)"},
+      {"a malformed record",
+       [](SetupComputer& c) { c.ini.Set(u"Setup", u"unrar.dll.SHA256", u"abc"); }, 1620,
+       "Payload: Setup.ini's unrar.dll.SHA256=abc is not a size in bytes or a SHA-256 digest (64 "
+       "hexadecimal digits)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -645,6 +677,74 @@ TEST_F(UnattendedStartupTest, HelpShowsTheSwitchesAndEndsWithZero) {
   EXPECT_EQ(interactive.RunSetup(), 0);
   ASSERT_EQ(interactive.boxes.shown.size(), 1U);
   EXPECT_EQ(interactive.boxes.shown[0], HelpMessage(interactive.application.Handle()));
+}
+
+}  // namespace
+}  // namespace kelvora::startup
+
+namespace kelvora::startup {
+namespace {
+
+// A payload whose Setup.ini records every file's size and digest.
+void RecordEveryFile(SetupComputer& c) {
+  std::uint8_t fill = 1;
+  for (const auto& name : kPayload) {
+    if (name == u"setup.ini") continue;
+    c.files.Add(kDir + name, 4096);
+    c.digests.Set(kDir + name, fakes::DigestOf(fill), {4096});
+    c.ini.Set(u"Setup", name + u".Size", u"4096");
+    c.ini.Set(u"Setup", name + u".SHA256", Sha256Text(fakes::DigestOf(fill)));
+    ++fill;
+  }
+}
+
+class RecordedPayloadTest : public ::testing::Test, public SetupComputer {
+ protected:
+  RecordedPayloadTest() { RecordEveryFile(*this); }
+};
+
+TEST_F(RecordedPayloadTest, AnUntouchedPayloadGoesOnToTheWizardWithTheTimeLogged) {
+  digests.afterPiece = [this] { clock.now += 20; };
+  EXPECT_EQ(RunSetup(), 0);
+  EXPECT_TRUE(boxes.shown.empty());
+  EXPECT_TRUE(wizard.createdWith.has_value());
+  EXPECT_EQ(digests.opened.size(), 9U);
+  EXPECT_TRUE(recorded.Holds(
+      "Payload: complete; 9 files match Setup.ini's sizes and digests (36864 bytes digested in "
+      "180 ms)"));
+}
+
+TEST_F(RecordedPayloadTest, ADifferentDigestIsThePayloadMessageBeforeAnythingElseIsAsked) {
+  digests.Set(kDir + u"KData.pak", fakes::DigestOf(0xEE), {4096});
+  EXPECT_EQ(RunSetup(), 0);
+  ASSERT_EQ(boxes.shown.size(), 1U);
+  EXPECT_EQ(boxes.shown[0], PayloadMessage(fakes::FakeApplication::kHandle));
+  EXPECT_FALSE(wizard.createdWith.has_value());
+  EXPECT_FALSE(Saw("language dialog"));
+  // The first difference ends the comparison.
+  EXPECT_EQ(digests.opened, std::vector<std::u16string>{u"KData.pak"});
+  EXPECT_TRUE(
+      recorded.Holds("Payload: C:\\Payload\\KData.pak is not as Setup.ini records it: SHA-256 " +
+                     fakes::FakeFileSystem::Narrow(Sha256Text(fakes::DigestOf(1))) +
+                     " expected, SHA-256 " + std::string(64, 'e') + " found (checked in 0 ms)"));
+}
+
+TEST_F(RecordedPayloadTest, ALongCheckShowsItsWindowInAnInteractiveRunOnly) {
+  digests.afterPiece = [this] { clock.now += 400; };
+  RunSetup();
+  const auto shown = std::find(journal.begin(), journal.end(), "payload check window");
+  ASSERT_NE(shown, journal.end());
+  // Closed before the next check asks anything of the system.
+  EXPECT_EQ(*(shown + 1), "payload check window closed");
+  EXPECT_EQ(*(shown + 2), "locale 1065");
+
+  SetupComputer unattended;
+  unattended.run.mode = lib::RunMode::kVerySilent;
+  unattended.run.language = lib::Language::kPersian;
+  RecordEveryFile(unattended);
+  unattended.digests.afterPiece = [&unattended] { unattended.clock.now += 400; };
+  EXPECT_EQ(unattended.RunSetup(), 0);
+  EXPECT_FALSE(unattended.Saw("payload check window"));
 }
 
 }  // namespace

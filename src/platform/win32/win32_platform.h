@@ -11,6 +11,7 @@
 #include "platform/win32/com_apartment.h"
 #include "platform/win32/disk_space_win32.h"
 #include "platform/win32/dll_loader_win32.h"
+#include "platform/win32/file_digests_win32.h"
 #include "platform/win32/file_system_win32.h"
 #include "platform/win32/folder_dialog_win32.h"
 #include "platform/win32/ini_files_win32.h"
@@ -51,6 +52,7 @@ struct Win32Platform {
   ComApartment com;
   Win32SystemInfo system;
   Win32FileSystem files;
+  Win32FileDigests digests;
   Win32ProcessList processes;
   Win32IniFiles iniFiles;
   Win32MessageBoxes boxes;

@@ -94,6 +94,8 @@ class FakeForm : public gui::Form {
   void SetCaretPosition(int id, int position) override { carets[id] = position; }
   void Repaint() override {}
   void Show() override { shown = true; }
+  // The user's attempt to close the form (its close box, Alt+F4): whether the form lets it go.
+  bool UserCloses() { return events_.OnCloseQuery(); }
   void Hide() override { shown = false; }
   int ShowModal() override {
     ++modalShows;
