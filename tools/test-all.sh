@@ -37,7 +37,8 @@ level "fuzzing (clang, ASan, UBSan)" bash tools/fuzz.sh 10
 # The 32-bit product: setup.exe, the sample, the 32-bit unrar.dll (cached after its first build)
 # and the payload, every PE file of it i386; then its end-to-end level under Wine, in a 32-bit
 # and in a 64-bit prefix (WoW64): the installation through the wizard and unattended, the
-# uninstall round trip, the system's two views and the version check on old Windows versions.
+# uninstall round trip, the system's two views, one product whichever width installed it, and
+# the version check on old Windows versions.
 # Where this machine cannot run 32-bit code (tools/can-run-32bit.sh), those tests skip and
 # say why.
 win32() {
@@ -52,6 +53,10 @@ win32() {
   if ! reason=$(bash tools/can-run-32bit.sh); then
     echo "the 32-bit level under Wine will skip: $reason"
   fi
+  # The x86_64 payload too: the level installs the product with either width's setup.exe to
+  # see each find the other's installation (the rest of the x86_64 build follows below).
+  cmake --preset win64 >/dev/null
+  cmake --build --preset win64 --target payload
   ctest --preset win32
 }
 level "i686 build, its payload and its end-to-end level under Wine" win32

@@ -42,15 +42,31 @@ class RegistryKey {
   virtual SystemFailure LastFailure() const = 0;
 };
 
+// The views of HKEY_LOCAL_MACHINE\Software: 64-bit Windows keeps one for its 64-bit programs
+// and one for its 32-bit programs (the 64-bit view names it Software\WOW6432Node); 32-bit
+// Windows has only the 32-bit one. A program reads and writes its own width's view unless it
+// names the other.
+enum class RegistryView : std::uint8_t { k64Bit, k32Bit };
+
 // Keys under HKEY_LOCAL_MACHINE.
 class Registry {
  public:
   virtual ~Registry() = default;
-  // Opens an existing key with full access, never creating it; null when it cannot be opened.
+  // Opens an existing key of this program's own view with full access, never creating it;
+  // null when it cannot be opened.
   virtual std::unique_ptr<RegistryKey> OpenLocalMachineKey(const std::u16string& path) = 0;
-  // Opens the key with full access, creating it, and any missing key above it, when missing.
-  // Raises OsError with the system's text when it can be neither opened nor created.
+  // Opens the key of this program's own view with full access, creating it, and any missing
+  // key above it, when missing. Raises OsError with the system's text when it can be neither
+  // opened nor created.
   virtual std::unique_ptr<RegistryKey> CreateLocalMachineKey(const std::u16string& path) = 0;
+
+  // The views this system keeps, this program's own first: both on 64-bit Windows, the 32-bit
+  // one alone on 32-bit Windows.
+  virtual std::vector<RegistryView> Views() const = 0;
+  // As OpenLocalMachineKey, in `view`; what is done through the key (its subkeys listed,
+  // opened or deleted) stays in that view. Null also when the system has no such view.
+  virtual std::unique_ptr<RegistryKey> OpenLocalMachineKeyIn(RegistryView view,
+                                                             const std::u16string& path) = 0;
 };
 
 }  // namespace kelvora::platform

@@ -161,22 +161,39 @@ class UninstallRun {
   }
 
   // The product's entry among the installed programs is the one whose uninstall command is
-  // this very program; its key's name is the product's name.
+  // this very program; its key's name is the product's name. On 64-bit Windows both views of
+  // the registry are searched: the entry is in the view of the width that installed the
+  // product, and the uninstaller of that installation removes what it finds there alone.
   void FindUninstallEntry() {
-    const std::unique_ptr<platform::RegistryKey> list =
-        s_.registry.OpenLocalMachineKey(install::kUninstallKeysPath);
-    if (!list) return;
-    for (const std::u16string& name : list->SubkeyNames()) {
-      const std::unique_ptr<platform::RegistryKey> entry =
-          s_.registry.OpenLocalMachineKey(install::UninstallKeyPath(name));
-      if (entry && SamePath(entry->ReadString(install::kUninstallStringValue), modulePath_)) {
-        appName_ = name;
-        Log(u"Uninstall entry of this program: " +
-            (kLocalMachine + install::UninstallKeyPath(name)));
-        return;
-      }
+    const std::vector<platform::RegistryView> views = s_.registry.Views();
+    for (const platform::RegistryView view : views) {
+      if (FindUninstallEntryIn(view, views.size() > 1)) return;
     }
     Log(u"No uninstall entry names this program: the registry is left as it is");
+  }
+
+  bool FindUninstallEntryIn(platform::RegistryView view, bool twoViews) {
+    const std::unique_ptr<platform::RegistryKey> list =
+        s_.registry.OpenLocalMachineKeyIn(view, install::kUninstallKeysPath);
+    if (!list) return false;
+    for (const std::u16string& name : list->SubkeyNames()) {
+      const std::unique_ptr<platform::RegistryKey> entry =
+          s_.registry.OpenLocalMachineKeyIn(view, install::UninstallKeyPath(name));
+      if (entry && SamePath(entry->ReadString(install::kUninstallStringValue), modulePath_)) {
+        appName_ = name;
+        entryView_ = view;
+        Log(u"Uninstall entry of this program: " +
+            (kLocalMachine + install::UninstallKeyPath(name)) +
+            (twoViews ? std::u16string(u", in the registry's ") + ViewName(view) + u" view"
+                      : std::u16string()));
+        return true;
+      }
+    }
+    return false;
+  }
+
+  static std::u16string ViewName(platform::RegistryView view) {
+    return view == platform::RegistryView::k64Bit ? u"64-bit" : u"32-bit";
   }
 
   void Remove(const FilesList& list) {
@@ -344,15 +361,17 @@ class UninstallRun {
     Log(u"Could not remove registry entry: " + (kLocalMachine + entry) + u" (" + reason + u")");
   }
 
+  // In the view the entry was found in: the other width's installation keeps its own.
   void RemoveRegistryEntries() {
     if (appName_.empty()) return;
     const std::unique_ptr<platform::RegistryKey> list =
-        s_.registry.OpenLocalMachineKey(install::kUninstallKeysPath);
+        s_.registry.OpenLocalMachineKeyIn(entryView_, install::kUninstallKeysPath);
     RegistryOutcome(list && list->DeleteSubkey(appName_), install::UninstallKeyPath(appName_),
                     list.get());
     const std::u16string makerPath = std::u16string(install::kMakerKeyPath);
     bool makerEmpty = false;
-    if (std::unique_ptr<platform::RegistryKey> maker = s_.registry.OpenLocalMachineKey(makerPath)) {
+    if (std::unique_ptr<platform::RegistryKey> maker =
+            s_.registry.OpenLocalMachineKeyIn(entryView_, makerPath)) {
       RegistryOutcome(maker->DeleteValue(appName_), makerPath + u" " + appName_, maker.get());
       makerEmpty = maker->IsEmpty();
     } else {
@@ -364,7 +383,7 @@ class UninstallRun {
       return;
     }
     const std::unique_ptr<platform::RegistryKey> parent =
-        s_.registry.OpenLocalMachineKey(install::kMakerKeyParent);
+        s_.registry.OpenLocalMachineKeyIn(entryView_, install::kMakerKeyParent);
     RegistryOutcome(parent && parent->DeleteSubkey(install::kMakerKeyName), makerPath,
                     parent.get());
   }
@@ -416,6 +435,8 @@ class UninstallRun {
   std::u16string installDir_;
   lib::Language language_ = lib::Language::kEnglish;
   std::u16string appName_;
+  // The view of the registry that holds the entry named appName_.
+  platform::RegistryView entryView_ = platform::RegistryView::k64Bit;
   RemovalSummary summary_;
 };
 

@@ -7,7 +7,8 @@
 
 namespace kelvora::wizard {
 
-// A previous installation, as the product's uninstall entry tells of it.
+// A previous installation, as the product's uninstall entry tells of it, in either view of the
+// registry on 64-bit Windows: the product is one, whichever width of setup installed it.
 struct PreviousInstallation {
   // The folder the entry names still exists: the user is told the product is installed.
   bool folderExists = false;

@@ -4,7 +4,8 @@
 # display, and nothing another test left behind in the registry or the system folder.
 #
 #   run_on_fresh_prefixes.sh --work DIR [--clean DIR] [--arch win64|win32] [--one-prefix]
-#                            [--screen WxHxD] [--before-each CMD] -- PROGRAM [ARGS...]
+#                            [--screen WxHxD] [--before-each CMD] [--requires FILE]
+#                            -- PROGRAM [ARGS...]
 #
 # --work is a folder of the build tree, made anew: the copy the current test runs in (removed
 # at the end), and the clean prefix when this run makes its own. --clean names a clean prefix
@@ -15,7 +16,8 @@
 # it alone; --one-prefix runs them all at once in a single fresh copy instead (for tests that
 # change nothing a later test would see, such as the forms' layout at one display scale).
 # --before-each runs CMD (split at blanks) with the fresh copy's path as its last argument
-# before every test, to lay out what each test needs besides the prefix.
+# before every test, to lay out what each test needs besides the prefix. --requires names a file
+# another build makes for these tests (the other width's payload); without it they skip.
 #
 # The exit code is 0 when every test passed. A 32-bit program, or a 32-bit prefix, on a machine
 # that cannot run 32-bit code (tools/can-run-32bit.sh says why) runs nothing: the run prints
@@ -26,6 +28,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 tools=$here/../../tools
 wine_run=$tools/wine-run.sh
 work="" clean=${KELVORA_CLEAN_PREFIX:-} arch=win64 one_prefix=0 screen_args=() before_each=""
+requires=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --work) work=$2 && shift 2 ;;
@@ -34,13 +37,14 @@ while [ $# -gt 0 ]; do
     --one-prefix) one_prefix=1 && shift ;;
     --screen) screen_args=(--screen "$2") && shift 2 ;;
     --before-each) before_each=$2 && shift 2 ;;
+    --requires) requires=$2 && shift 2 ;;
     --) shift && break ;;
     *) echo "run_on_fresh_prefixes: unknown argument '$1'" >&2 && exit 2 ;;
   esac
 done
 if [ -z "$work" ] || [ $# = 0 ]; then
   echo "usage: $0 --work DIR [--clean DIR] [--arch win64|win32] [--one-prefix] [--screen WxHxD]" \
-    "[--before-each CMD] -- PROGRAM [ARGS...]" >&2
+    "[--before-each CMD] [--requires FILE] -- PROGRAM [ARGS...]" >&2
   exit 2
 fi
 
@@ -54,6 +58,11 @@ if [ "$arch" = win32 ] || program_is_32bit "$1"; then
     echo "SKIPPED: $(basename "$1") is 32-bit code and cannot run here: $reason"
     exit 77
   fi
+fi
+
+if [ -n "$requires" ] && [ ! -f "$requires" ]; then
+  echo "SKIPPED: $(basename "$1") needs $requires, which another build makes and which is not there"
+  exit 77
 fi
 
 # Wine's menu builder would copy every start-menu link the tests make into the machine's own

@@ -122,8 +122,10 @@ const ProductNames& SampleProductNames() {
   return names;
 }
 
-PayloadCopy::PayloadCopy() : folder_(L"kelvora-payload") {
-  for (const auto& item : std::filesystem::directory_iterator(kPayloadDir)) {
+PayloadCopy::PayloadCopy() : PayloadCopy(kPayloadDir) {}
+
+PayloadCopy::PayloadCopy(const std::wstring& source) : folder_(L"kelvora-payload") {
+  for (const auto& item : std::filesystem::directory_iterator(source)) {
     if (!item.is_regular_file()) continue;
     const std::wstring target = folder_ / item.path().filename().wstring();
     if (!CopyFileW(item.path().c_str(), target.c_str(), TRUE)) {

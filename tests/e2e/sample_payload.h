@@ -44,6 +44,8 @@ const ProductNames& SampleProductNames();
 class PayloadCopy {
  public:
   PayloadCopy();
+  // A copy of the payload folder `source` (another build's).
+  explicit PayloadCopy(const std::wstring& source);
 
   // With a trailing backslash.
   const std::wstring& Folder() const { return folder_.Path(); }

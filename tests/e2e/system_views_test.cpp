@@ -7,6 +7,12 @@
 // the maker's key and the servers' classes each in the 32-bit place and not in the 64-bit one.
 // On a 32-bit Windows the same names hold them, without redirection.
 //
+// OneProduct: the same product whichever width installed it. With the product installed by the
+// x86_64 setup.exe the i686 one holds its welcome page with the already-installed message and an
+// unattended run of it ends with 1638, and the other way round; the uninstaller of either width
+// removes the records of its own installation, never the other width's. These need the x86_64
+// payload (KELVORA_X86_64_PAYLOAD_DIR, the win64 build's) and 64-bit Windows.
+//
 // A 32-bit test program (the 32-bit level runs its end-to-end tests at setup.exe's width), each
 // scenario on a fresh prefix (run_on_fresh_prefixes.sh).
 #include <windows.h>
@@ -16,8 +22,13 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "driver/input.h"
+#include "driver/message_box.h"
 #include "installation_record.h"
+#include "installation_walk.h"
+#include "registry_views.h"
 #include "sample_payload.h"
 #include "support/files.h"
 #include "support/folders.h"
@@ -35,18 +46,6 @@ constexpr Duration kInstallDeadline{180'000};
 bool IsWow64() {
   BOOL wow64 = FALSE;
   return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
-}
-
-// Whether `key` exists under HKEY_LOCAL_MACHINE in the registry view `view` (KEY_WOW64_64KEY or
-// KEY_WOW64_32KEY).
-bool MachineKeyInView(const std::wstring& key, REGSAM view) {
-  HKEY handle = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ | view, &handle) !=
-      ERROR_SUCCESS) {
-    return false;
-  }
-  RegCloseKey(handle);
-  return true;
 }
 
 // A path of the 64-bit side's system folder, with the redirection of this thread off while it is
@@ -117,6 +116,147 @@ TEST(SystemViews, A32BitInstallationLandsInThe32BitPlacesOnly) {
       EXPECT_TRUE(MachineKeyInView(RedirectedKey(key), KEY_WOW64_64KEY))
           << Utf8(RedirectedKey(key)) << " in the 64-bit view";
       EXPECT_FALSE(MachineKeyInView(key, KEY_WOW64_64KEY)) << Utf8(key) << " in the 64-bit view";
+    }
+  }
+}
+
+// --- One product, whichever width installed it ------------------------------------------------
+
+namespace wz = wizard;
+
+constexpr DWORD kInstalled = 0;
+constexpr DWORD kAlreadyInstalled = 1638;
+
+enum class Width { k64Bit, k32Bit };
+
+Width OtherWidth(Width width) { return width == Width::k64Bit ? Width::k32Bit : Width::k64Bit; }
+
+const char* NameOf(Width width) { return width == Width::k64Bit ? "x86_64" : "i686"; }
+
+// The registry view the setup.exe of `width` writes to.
+REGSAM ViewOf(Width width) { return width == Width::k64Bit ? KEY_WOW64_64KEY : KEY_WOW64_32KEY; }
+
+// The product's folder as the setup.exe of `width` proposes it, with a trailing backslash.
+std::wstring ProductFolderOf(Width width) {
+  wchar_t windowsFolder[MAX_PATH] = {};
+  GetWindowsDirectoryW(windowsFolder, MAX_PATH);
+  return std::wstring(windowsFolder).substr(0, 3) +
+         (width == Width::k64Bit ? L"Program Files\\" : L"Program Files (x86)\\") +
+         SampleProductNames().appName + L"\\";
+}
+
+// A copy of the payload of `width`: this build's, or the x86_64 build's.
+PayloadCopy PayloadOf(Width width) {
+  return width == Width::k32Bit ? PayloadCopy() : PayloadCopy(KELVORA_X86_64_PAYLOAD_DIR);
+}
+
+// Runs `commandLine` as a deployment tool does, to its end; its exit code.
+std::optional<DWORD> RunToEnd(const std::wstring& commandLine, const std::wstring& folder) {
+  CommandRun run(commandLine, folder);
+  if (!FollowToEnd(
+          {&run}, [] {}, kInstallDeadline))
+    return std::nullopt;
+  return run.ExitCode();
+}
+
+std::optional<DWORD> InstallQuietly(const PayloadCopy& payload) {
+  return RunToEnd(L"\"" + payload.SetupExe() + L"\" /VERYSILENT /SUPPRESSMSGBOXES /LANG=en",
+                  payload.Folder());
+}
+
+class OneProduct : public ::testing::TestWithParam<Width> {
+ protected:
+  void SetUp() override {
+    if (!IsWow64()) GTEST_FAIL() << "this level runs these in the 64-bit prefix only";
+  }
+};
+
+// Installed by one width, setup.exe of the other width finds the product: its wizard holds the
+// welcome page after the already-installed message, its unattended run ends with 1638; neither
+// installs a second copy or writes a record in its own view.
+TEST_P(OneProduct, InstalledByOneWidthHoldsTheSetupOfTheOther) {
+  const Width installed = GetParam();
+  const Width other = OtherWidth(installed);
+  const std::wstring uninstallKey = SampleUninstallKey();
+  const PayloadCopy first = PayloadOf(installed);
+  ASSERT_EQ(InstallQuietly(first), std::optional<DWORD>(kInstalled));
+  const std::optional<std::wstring> entry =
+      MachineStringInView(uninstallKey, L"UninstallString", ViewOf(installed));
+  ASSERT_EQ(entry, ProductFolderOf(installed) + L"UnInst.exe");
+
+  const PayloadCopy second = PayloadOf(other);
+  EXPECT_EQ(RunToEnd(L"\"" + second.SetupExe() + L"\" /VERYSILENT /SUPPRESSMSGBOXES /LANG=en",
+                     second.Folder()),
+            std::optional<DWORD>(kAlreadyInstalled));
+
+  ChildProcess setup(second.SetupExe(), {}, second.Folder());
+  const Window wizard = OpenWizard(setup, Language::kEnglish);
+  const std::optional<Window> box = NextFromWelcome(setup, wizard);
+  ASSERT_TRUE(box) << "no box: Next went on to the licence page";
+  EXPECT_EQ(ReadMessageBox(*box),
+            (MessageBoxInfo{.caption = L"Error",
+                            .text = L"You have already installed this product.",
+                            .buttons = {IDOK},
+                            .hasIcon = true,
+                            .rightToLeft = false}));
+  PressDialogButton(*box, IDOK);
+  EXPECT_TRUE(WaitUntil([&] { return !box->Exists(); }, kStepDeadline));
+  EXPECT_TRUE(ControlOf(wizard, wz::kWelcomeLab).IsVisible());
+  EXPECT_FALSE(ControlOf(wizard, wz::kLicCB).IsVisible()) << "the licence page opened";
+  PressButton(ControlOf(wizard, wz::kExitBtn));
+  const std::optional<Window> question = WaitForDialog(setup.Id(), kStepDeadline);
+  ASSERT_TRUE(question) << "Exit asked nothing";
+  PressDialogButton(*question, IDYES);
+  EXPECT_EQ(setup.WaitForExit(kStepDeadline), std::optional<DWORD>(0));
+
+  EXPECT_FALSE(Exists(ProductFolderOf(other)))
+      << "a second copy in " << Utf8(ProductFolderOf(other));
+  EXPECT_FALSE(MachineKeyInView(uninstallKey, ViewOf(other))) << "an entry in the other view";
+  EXPECT_FALSE(MachineKeyInView(MakerKey(), ViewOf(other))) << "a maker key in the other view";
+  EXPECT_EQ(MachineStringInView(uninstallKey, L"UninstallString", ViewOf(installed)), entry);
+}
+
+INSTANTIATE_TEST_SUITE_P(Installed, OneProduct, ::testing::Values(Width::k64Bit, Width::k32Bit),
+                         [](const auto& info) {
+                           return std::string(info.param == Width::k64Bit ? "By64Bit" : "By32Bit");
+                         });
+
+// Both widths installed side by side, as setup.exe of either width did before it looked in both
+// views (the i686 entry set aside while the x86_64 setup runs): the uninstall entry's quiet
+// command of each removes the entry and the maker value of its own installation, in its own
+// view, and leaves the other's as they are.
+TEST(OneProductSideBySide, EachUninstallerRemovesTheRecordsOfItsOwnWidthOnly) {
+  ASSERT_TRUE(IsWow64()) << "this level runs this in the 64-bit prefix only";
+  const std::wstring uninstallKey = SampleUninstallKey();
+  const std::wstring appName = SampleProductNames().appName;
+  const PayloadCopy payload32 = PayloadOf(Width::k32Bit);
+  const PayloadCopy payload64 = PayloadOf(Width::k64Bit);
+  ASSERT_EQ(InstallQuietly(payload32), std::optional<DWORD>(kInstalled));
+  {
+    const SetAsideKey entry32(uninstallKey, KEY_WOW64_32KEY);
+    ASSERT_EQ(InstallQuietly(payload64), std::optional<DWORD>(kInstalled));
+    entry32.PutBack();
+  }
+  for (const Width width : {Width::k32Bit, Width::k64Bit}) {
+    SCOPED_TRACE(NameOf(width));
+    ASSERT_EQ(MachineStringInView(MakerKey(), appName, ViewOf(width)), ProductFolderOf(width));
+  }
+
+  for (const Width width : {Width::k32Bit, Width::k64Bit}) {
+    SCOPED_TRACE(std::string("the uninstaller of the ") + NameOf(width) + " installation");
+    const std::optional<std::wstring> quiet =
+        MachineStringInView(uninstallKey, L"QuietUninstallString", ViewOf(width));
+    ASSERT_EQ(quiet, L"\"" + ProductFolderOf(width) + L"UnInst.exe\" /SILENT");
+    EXPECT_EQ(RunToEnd(*quiet, ProductFolderOf(width)), std::optional<DWORD>(0));
+    EXPECT_FALSE(MachineKeyInView(uninstallKey, ViewOf(width)));
+    EXPECT_FALSE(MachineKeyInView(MakerKey(), ViewOf(width)));
+    EXPECT_FALSE(Exists(ProductFolderOf(width) + SampleProductNames().linkExe));
+    if (width == Width::k32Bit) {
+      const Width other = OtherWidth(width);
+      EXPECT_EQ(MachineStringInView(uninstallKey, L"UninstallString", ViewOf(other)),
+                ProductFolderOf(other) + L"UnInst.exe");
+      EXPECT_EQ(MachineStringInView(MakerKey(), appName, ViewOf(other)), ProductFolderOf(other));
+      EXPECT_TRUE(Exists(ProductFolderOf(other) + SampleProductNames().linkExe));
     }
   }
 }

@@ -13,29 +13,43 @@ kelvora_clean_prefix(win32)
 
 kelvora_e2e_program(e2e_installation_tests INSTALLS SOURCES installation_test.cpp)
 kelvora_e2e_program(e2e_unattended_tests INSTALLS
-  SOURCES unattended_test.cpp unattended_run.cpp installation_record.cpp system_views_test.cpp)
+  SOURCES unattended_test.cpp unattended_run.cpp installation_record.cpp system_views_test.cpp
+    registry_views.cpp)
 kelvora_e2e_program(e2e_uninstall_tests INSTALLS SOURCES uninstall_test.cpp)
 kelvora_e2e_program(e2e_windows_version_tests SOURCES windows_version_test.cpp)
+
+# The x86_64 product beside the i686 one (system_views_test.cpp): the win64 build's payload,
+# which tools/test-all.sh builds before this level runs.
+set(KELVORA_X86_64_PAYLOAD_DIR "${PROJECT_SOURCE_DIR}/build/win64/payload" CACHE PATH
+  "The x86_64 build's payload folder, for the tests of one product installed by either width")
+target_compile_definitions(e2e_unattended_tests PRIVATE
+  "KELVORA_X86_64_PAYLOAD_DIR=L\"Z:${KELVORA_X86_64_PAYLOAD_DIR}/\"")
 
 foreach(program e2e_installation_tests e2e_unattended_tests e2e_uninstall_tests)
   add_dependencies(${program} payload sample_archive_contents file_holder idle_process)
 endforeach()
 add_dependencies(e2e_windows_version_tests setup idle_process unrar_dll)
 
-# kelvora_e2e32_test(<name> <program> <filter> [ARCHES win32 win64]): <name>_<arch> runs the
-# program's tests matching <filter>, each on a fresh copy of the clean prefix of <arch>.
+# kelvora_e2e32_test(<name> <program> <filter> [ARCHES win32 win64] [TIMEOUT s] [REQUIRES file]):
+# <name>_<arch> runs the program's tests matching <filter>, each on a fresh copy of the clean
+# prefix of <arch>; without <file> it skips, saying so.
 function(kelvora_e2e32_test name program filter)
-  cmake_parse_arguments(PARSE_ARGV 3 arg "" "TIMEOUT" "ARCHES")
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "TIMEOUT;REQUIRES" "ARCHES")
   if(NOT arg_ARCHES)
     set(arg_ARCHES win32 win64)
   endif()
   if(NOT arg_TIMEOUT)
     set(arg_TIMEOUT 600)
   endif()
+  set(requires)
+  if(arg_REQUIRES)
+    set(requires --requires ${arg_REQUIRES})
+  endif()
   foreach(arch IN LISTS arg_ARCHES)
     add_test(NAME ${name}_${arch}
       COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/run_on_fresh_prefixes.sh
         --clean ${KELVORA_CLEAN_PREFIX_${arch}} --arch ${arch}
+        ${requires}
         --work ${CMAKE_CURRENT_BINARY_DIR}/${name}-${arch}-prefixes
         -- $<TARGET_FILE:${program}> --gtest_filter=${filter})
     set_tests_properties(${name}_${arch} PROPERTIES TIMEOUT ${arg_TIMEOUT}
@@ -55,3 +69,9 @@ kelvora_e2e32_test(e2e32_unattended e2e_unattended_tests
 kelvora_e2e32_test(e2e32_uninstall e2e_uninstall_tests "UninstallTest.RoundTripInEnglish")
 # Windows XP, 2000 and NT 4.0 were 32-bit systems: in the 32-bit prefix.
 kelvora_e2e32_test(e2e32_windows_version e2e_windows_version_tests "*" ARCHES win32 TIMEOUT 300)
+# One product, whichever width installed it: the x86_64 and the i686 setup.exe each find the
+# other's installation, and each uninstaller removes its own records only. On 64-bit Windows
+# alone, with the x86_64 payload.
+kelvora_e2e32_test(e2e32_one_product e2e_unattended_tests
+  "Installed/OneProduct.*:OneProductSideBySide.*" ARCHES win64
+  REQUIRES ${KELVORA_X86_64_PAYLOAD_DIR}/setup.exe)

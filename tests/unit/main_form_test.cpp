@@ -250,6 +250,48 @@ TEST_F(MainFormTest, PreviousInstallationCases) {
   }
 }
 
+// On 64-bit Windows each width of setup registers the product in its own view of the
+// registry; setup of either width finds it in both, and one message tells of it.
+TEST_F(MainFormTest, PreviousInstallationInEitherViewOf64BitWindows) {
+  using platform::RegistryView;
+  const std::u16string key =
+      u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kelvora Dictionary";
+  const struct {
+    const char* name;
+    RegistryView own;
+    bool inOwnView;
+    bool inOtherView;
+  } cases[] = {
+      {"32-bit setup, installed by the 64-bit one", RegistryView::k32Bit, false, true},
+      {"64-bit setup, installed by the 32-bit one", RegistryView::k64Bit, false, true},
+      {"64-bit setup, installed by itself", RegistryView::k64Bit, true, false},
+      {"32-bit setup, installed by both side by side", RegistryView::k32Bit, true, true},
+      {"64-bit setup, installed by neither", RegistryView::k64Bit, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WizardComputer t;
+    t.state.LinkExe = u"Kelvora.exe";
+    t.registry.ownView = c.own;
+    fakes::FakeRegistry& other = t.registry.OtherView();
+    // Each installation in the program files folder of its own width.
+    const auto install = [&](fakes::FakeRegistry& view, const std::u16string& folder) {
+      view.keys[key][u"UninstallString"] = folder + u"UnInst.exe";
+      t.files.directories.insert(lib::AsciiUpper(folder));
+      t.files.Add(folder + u"Kelvora.exe");
+    };
+    if (c.inOwnView) install(t.registry, u"C:\\Own\\Kelvora Dictionary\\");
+    if (c.inOtherView) install(other, u"C:\\Other\\Kelvora Dictionary\\");
+    t.Create();
+    t.form->OnClick(kNextBtn);
+    const bool installed = c.inOwnView || c.inOtherView;
+    ASSERT_EQ(t.boxes.shown.size(), installed ? 1U : 0U);
+    if (installed) EXPECT_EQ(t.boxes.shown[0].text, u"You have already installed this product.");
+    EXPECT_EQ(t.form->Step(), installed ? WizardStep::kWelcome : WizardStep::kLicence);
+    EXPECT_EQ(t.registry.openKeys + other.openKeys, 0);
+  }
+}
+
 TEST_F(MainFormTest, AlreadyInstalledMessageInBothLanguages) {
   const platform::MessageBoxRequest english = AlreadyInstalledMessage(7, lib::Language::kEnglish);
   EXPECT_EQ(english.caption, u"Error");

@@ -125,6 +125,20 @@ TEST(UnattendedSetup, EachRuleOfThePagesThatStopsTheWizardEndsTheRun) {
        u"\u0634\u0645\u0627 \u0627\u06CC\u0646 \u0628\u0631\u0646\u0627\u0645\u0647 \u0631\u0627 "
        u"\u0642\u0628\u0644\u0627\u064B \u0646\u0635\u0628 \u06A9\u0631\u062F\u0647 \u0627\u06CC"
        u"\u062F."},
+      // 64-bit Windows: the 64-bit setup installed it, this 32-bit one finds it all the same.
+      {"the product installed by setup of the other width",
+       [](UnattendedComputer& c) {
+         c.registry.ownView = platform::RegistryView::k32Bit;
+         c.registry.OtherView().keys[kEntry][u"UninstallString"] =
+             u"C:\\Program Files\\Kelvora Dictionary\\UnInst.exe";
+         c.files.directories.insert(u"C:\\PROGRAM FILES\\KELVORA DICTIONARY\\");
+         c.files.Add(u"C:\\Program Files\\Kelvora Dictionary\\Kelvora.exe");
+       },
+       {.options = {.folder = u"C:\\Program Files (x86)\\Kelvora Dictionary"}},
+       SetupOutcome::kAlreadyInstalled,
+       u"\u0634\u0645\u0627 \u0627\u06CC\u0646 \u0628\u0631\u0646\u0627\u0645\u0647 \u0631\u0627 "
+       u"\u0642\u0628\u0644\u0627\u064B \u0646\u0635\u0628 \u06A9\u0631\u062F\u0647 \u0627\u06CC"
+       u"\u062F."},
       {"100 MB free on the folder's drive",
        [](UnattendedComputer&) {},
        {.options = {.folder = u"D:\\Dictionary"}},

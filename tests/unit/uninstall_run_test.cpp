@@ -276,6 +276,51 @@ TEST_F(UninstallRunTest, MakerKeyStaysForAnotherProduct) {
             (std::map<std::u16string, std::u16string>{{u"Other Product", u"C:\\Other\\"}}));
 }
 
+// On 64-bit Windows each width of setup registered the product in its own view of the
+// registry, and both were installed side by side before setup looked in both views. The
+// uninstaller removes the entry and the maker value of its own installation, whichever view
+// holds them, and leaves the other installation's, in the other view, as they were.
+TEST(UninstallerViews, RemoveTheRecordsOfItsOwnInstallationInEitherView) {
+  const std::u16string otherDir = u"C:\\Program Files (x86)\\Kelvora Dictionary\\";
+  const struct {
+    const char* name;
+    platform::RegistryView own;
+    bool entryInOwnView;  // else this installation's records are in the other view
+    const char16_t* logged;
+  } cases[] = {
+      {"64-bit uninstaller, its records in its own view", platform::RegistryView::k64Bit, true,
+       u", in the registry's 64-bit view"},
+      {"32-bit uninstaller, its records in its own view", platform::RegistryView::k32Bit, true,
+       u", in the registry's 32-bit view"},
+      {"64-bit uninstaller, its records in the other view", platform::RegistryView::k64Bit, false,
+       u", in the registry's 32-bit view"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    InstalledComputer t;
+    t.registry.ownView = c.own;
+    fakes::FakeRegistry& other = t.registry.OtherView();
+    // The installation of the other width, in the other view.
+    fakes::FakeRegistry& mine = c.entryInOwnView ? t.registry : other;
+    fakes::FakeRegistry& theirs = c.entryInOwnView ? other : t.registry;
+    mine.keys = t.registry.keys;
+    theirs.keys = {{kUninstallList, {}},
+                   {kEntry, {{u"UninstallString", otherDir + u"UnInst.exe"}}},
+                   {u"Software", {}},
+                   {kMaker, {{u"Kelvora Dictionary", otherDir}}}};
+
+    EXPECT_EQ(t.Command(u"/VERYSILENT /LOG=C:\\logs\\uninstall.log"), kExitRemoved);
+    EXPECT_FALSE(mine.keys.contains(kEntry));
+    EXPECT_FALSE(mine.keys.contains(kMaker));
+    EXPECT_TRUE(mine.keys.contains(kUninstallList + u"\\Other Product"));
+    EXPECT_EQ(theirs.keys[kEntry][u"UninstallString"], otherDir + u"UnInst.exe");
+    EXPECT_EQ(theirs.keys[kMaker][u"Kelvora Dictionary"], otherDir);
+    EXPECT_TRUE(
+        t.Logged(u"Uninstall entry of this program: HKEY_LOCAL_MACHINE\\" + kEntry + c.logged));
+    EXPECT_EQ(t.registry.openKeys + other.openKeys, 0);
+  }
+}
+
 // A running program cannot delete its own file: it and its folder go at the restart, the
 // file before the folder.
 TEST_F(UninstallRunTest, FilesInUseGoAtRestart) {

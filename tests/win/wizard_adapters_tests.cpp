@@ -314,5 +314,53 @@ TEST(Win32Registry, ADeletionRefusedKeepsTheSystemsReason) {
   RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"Software\\KelvoraSetupTests");
 }
 
+// On 64-bit Windows the keys 32-bit programs write are in a view of their own: a 64-bit program
+// names that view to find a product the 32-bit setup.exe registered, and what it does through
+// the key it opened there (list, delete) stays in that view; its own view's key of the same
+// name is another key.
+TEST(Win32Registry, TheOtherWidthsViewIsNamedAndKeptByItsKeys) {
+  Win32Registry registry;
+  ASSERT_EQ(registry.Views(),
+            (std::vector<RegistryView>{RegistryView::k64Bit, RegistryView::k32Bit}));
+  const auto create = [](REGSAM view, const std::wstring& uninstallString) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\KelvoraSetupTests\\Entry", 0, nullptr,
+                              0, KEY_ALL_ACCESS | view, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(key, L"UninstallString", 0, REG_SZ,
+                   reinterpret_cast<const BYTE*>(uninstallString.c_str()),
+                   static_cast<DWORD>((uninstallString.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
+  };
+  const std::u16string entryPath = u"Software\\KelvoraSetupTests\\Entry";
+  create(KEY_WOW64_32KEY, L"C:\\Program Files (x86)\\K\\UnInst.exe");
+  EXPECT_EQ(registry.OpenLocalMachineKey(entryPath), nullptr) << "found in the 64-bit view";
+
+  const auto entry = registry.OpenLocalMachineKeyIn(RegistryView::k32Bit, entryPath);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->ReadString(u"UninstallString"), u"C:\\Program Files (x86)\\K\\UnInst.exe");
+  const auto own = registry.OpenLocalMachineKeyIn(RegistryView::k64Bit, entryPath);
+  EXPECT_EQ(own, nullptr);
+
+  create(0, L"C:\\Program Files\\K\\UnInst.exe");
+  const auto parent =
+      registry.OpenLocalMachineKeyIn(RegistryView::k32Bit, u"Software\\KelvoraSetupTests");
+  ASSERT_NE(parent, nullptr);
+  EXPECT_EQ(parent->SubkeyNames(), std::vector<std::u16string>{u"Entry"});
+  EXPECT_TRUE(parent->DeleteSubkey(u"Entry"));
+  EXPECT_EQ(registry.OpenLocalMachineKeyIn(RegistryView::k32Bit, entryPath), nullptr);
+  const auto kept = registry.OpenLocalMachineKey(entryPath);
+  ASSERT_NE(kept, nullptr) << "the 64-bit view's key went";
+  EXPECT_EQ(kept->ReadString(u"UninstallString"), u"C:\\Program Files\\K\\UnInst.exe");
+
+  RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"Software\\KelvoraSetupTests");
+  HKEY software32 = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software", 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY,
+                    &software32) == ERROR_SUCCESS) {
+    RegDeleteTreeW(software32, L"KelvoraSetupTests");
+    RegCloseKey(software32);
+  }
+}
+
 }  // namespace
 }  // namespace kelvora::platform::win32

@@ -6,6 +6,7 @@
 
 #include "platform/win32/last_error.h"
 #include "platform/win32/scoped_handles.h"
+#include "platform/win32/system_libraries.h"
 #include "platform/win32/wide_text.h"
 
 namespace kelvora::platform::win32 {
@@ -17,9 +18,41 @@ struct RegistryKeyTraits {
 };
 using UniqueRegistryKey = Scoped<HKEY, RegistryKeyTraits>;
 
+constexpr RegistryView kOwnView = sizeof(void*) == 8 ? RegistryView::k64Bit : RegistryView::k32Bit;
+
+// Whether this 32-bit process runs on 64-bit Windows. IsWow64Process came with XP SP2: looked up.
+bool RunsOn64BitWindows() {
+  if constexpr (kOwnView == RegistryView::k64Bit) return true;
+  using IsWow64ProcessFunction = BOOL(WINAPI*)(HANDLE, PBOOL);
+  const auto isWow64Process =
+      LoadedFunction<IsWow64ProcessFunction>(L"kernel32.dll", "IsWow64Process");
+  BOOL wow64 = FALSE;
+  return isWow64Process != nullptr && isWow64Process(GetCurrentProcess(), &wow64) && wow64;
+}
+
+// The access flag that names `view`: none for the program's own view, which every Windows
+// understands (Windows 2000 refuses the KEY_WOW64_ flags; a 32-bit XP ignores them).
+REGSAM ViewFlag(RegistryView view) {
+  if (view == kOwnView) return 0;
+  return view == RegistryView::k64Bit ? KEY_WOW64_64KEY : KEY_WOW64_32KEY;
+}
+
+// RegDeleteKeyW deletes in the program's own view whatever view the key was opened in;
+// RegDeleteKeyExW, which names the view, came with XP x64 and Vista: looked up. A system
+// without it has no other view to delete in.
+LONG DeleteKeyInView(HKEY parent, const std::wstring& name, REGSAM viewFlag) {
+  if (viewFlag == 0) return RegDeleteKeyW(parent, name.c_str());
+  using RegDeleteKeyExFunction = LONG(WINAPI*)(HKEY, LPCWSTR, REGSAM, DWORD);
+  const auto deleteKeyEx =
+      LoadedFunction<RegDeleteKeyExFunction>(L"advapi32.dll", "RegDeleteKeyExW");
+  if (deleteKeyEx == nullptr) return ERROR_CALL_NOT_IMPLEMENTED;
+  return deleteKeyEx(parent, name.c_str(), viewFlag, 0);
+}
+
 class Key final : public RegistryKey {
  public:
-  Key(UniqueRegistryKey key, bool changed) : key_(std::move(key)), changed_(changed) {}
+  Key(UniqueRegistryKey key, bool changed, REGSAM viewFlag)
+      : key_(std::move(key)), changed_(changed), viewFlag_(viewFlag) {}
   // Flushed before key_ closes it.
   ~Key() override {
     if (changed_) RegFlushKey(key_.Get());
@@ -97,7 +130,7 @@ class Key final : public RegistryKey {
 
   // RegDeleteKeyW refuses a key with subkeys, which is what keeps another product's keys.
   bool DeleteSubkey(const std::u16string& name) override {
-    const LONG result = RegDeleteKeyW(key_.Get(), Wide(name).c_str());
+    const LONG result = DeleteKeyInView(key_.Get(), Wide(name), viewFlag_);
     if (result == ERROR_SUCCESS) changed_ = true;
     return Gone(result);
   }
@@ -116,25 +149,28 @@ class Key final : public RegistryKey {
 
   UniqueRegistryKey key_;
   bool changed_;
+  // The view the key was opened in, as its access flag: kept for the keys below it.
+  REGSAM viewFlag_;
   std::uint32_t lastError_ = 0;
 };
 
 // Opens `path` below `parent`, creating every missing key on the way; raises OsError when it
 // cannot. `created` tells whether the last key was new.
-std::unique_ptr<RegistryKey> OpenCreating(HKEY parent, const std::u16string& path, bool& created) {
+std::unique_ptr<RegistryKey> OpenCreating(HKEY parent, const std::u16string& path, REGSAM viewFlag,
+                                          bool& created) {
   HKEY key = nullptr;
   DWORD disposition = 0;
   const LONG result =
       RegCreateKeyExW(parent, Wide(path).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                      KEY_ALL_ACCESS, nullptr, &key, &disposition);
+                      KEY_ALL_ACCESS | viewFlag, nullptr, &key, &disposition);
   if (result != ERROR_SUCCESS) RaiseOsError(static_cast<std::uint32_t>(result));
   created = disposition == REG_CREATED_NEW_KEY;
-  return std::make_unique<Key>(UniqueRegistryKey(key), created);
+  return std::make_unique<Key>(UniqueRegistryKey(key), created, viewFlag);
 }
 
 std::unique_ptr<RegistryKey> Key::CreateSubkey(const std::u16string& name) {
   bool created = false;
-  std::unique_ptr<RegistryKey> subkey = OpenCreating(key_.Get(), name, created);
+  std::unique_ptr<RegistryKey> subkey = OpenCreating(key_.Get(), name, viewFlag_, created);
   // A new subkey changes this key too.
   changed_ = changed_ || created;
   return subkey;
@@ -143,17 +179,29 @@ std::unique_ptr<RegistryKey> Key::CreateSubkey(const std::u16string& name) {
 }  // namespace
 
 std::unique_ptr<RegistryKey> Win32Registry::OpenLocalMachineKey(const std::u16string& path) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, Wide(path).c_str(), 0, KEY_ALL_ACCESS, &key) !=
-      ERROR_SUCCESS) {
-    return nullptr;
-  }
-  return std::make_unique<Key>(UniqueRegistryKey(key), false);
+  return OpenLocalMachineKeyIn(kOwnView, path);
 }
 
 std::unique_ptr<RegistryKey> Win32Registry::CreateLocalMachineKey(const std::u16string& path) {
   bool created = false;
-  return OpenCreating(HKEY_LOCAL_MACHINE, path, created);
+  return OpenCreating(HKEY_LOCAL_MACHINE, path, 0, created);
+}
+
+std::vector<RegistryView> Win32Registry::Views() const {
+  if (!RunsOn64BitWindows()) return {RegistryView::k32Bit};
+  return {kOwnView, kOwnView == RegistryView::k64Bit ? RegistryView::k32Bit : RegistryView::k64Bit};
+}
+
+std::unique_ptr<RegistryKey> Win32Registry::OpenLocalMachineKeyIn(RegistryView view,
+                                                                  const std::u16string& path) {
+  if (view != kOwnView && !RunsOn64BitWindows()) return nullptr;
+  const REGSAM viewFlag = ViewFlag(view);
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, Wide(path).c_str(), 0, KEY_ALL_ACCESS | viewFlag, &key) !=
+      ERROR_SUCCESS) {
+    return nullptr;
+  }
+  return std::make_unique<Key>(UniqueRegistryKey(key), false, viewFlag);
 }
 
 }  // namespace kelvora::platform::win32

@@ -143,9 +143,13 @@ inline const platform::SystemFailure kAccessDenied = {5, u"Access is denied."};
 // Registry keys under HKEY_LOCAL_MACHINE as path -> (value name -> string), their number values
 // apart as path -> (value name -> number). Every step is noted in `calls`: "open <path>"
 // (without creating), "create <path>", "write <path>|<name>" (a string or a number), "flush
-// <path>", "close <path>"; keys held open are counted.
+// <path>", "close <path>"; keys held open are counted. These are the keys of the program's own
+// view; on 64-bit Windows OtherView() holds the other width's, as a registry of its own.
 class FakeRegistry : public platform::Registry {
  public:
+  // A 32-bit Windows unless the test makes the other view: then a 32-bit program on 64-bit
+  // Windows, or a 64-bit program when `ownView` is set to k64Bit.
+  platform::RegistryView ownView = platform::RegistryView::k32Bit;
   std::map<std::u16string, std::map<std::u16string, std::u16string>> keys;
   std::map<std::u16string, std::map<std::u16string, std::uint32_t>> dwords;
   // Keys that can be neither opened nor created, as under a denying security descriptor.
@@ -173,7 +177,30 @@ class FakeRegistry : public platform::Registry {
     return std::make_unique<Key>(*this, path, created);
   }
 
+  // The other width's view, made on first use: the system is 64-bit Windows from then on.
+  FakeRegistry& OtherView() {
+    if (!otherView_) {
+      otherView_ = std::make_unique<FakeRegistry>();
+      otherView_->ownView = ownView == platform::RegistryView::k64Bit
+                                ? platform::RegistryView::k32Bit
+                                : platform::RegistryView::k64Bit;
+    }
+    return *otherView_;
+  }
+  std::vector<platform::RegistryView> Views() const override {
+    if (!otherView_) return {ownView};
+    return {ownView, otherView_->ownView};
+  }
+  std::unique_ptr<platform::RegistryKey> OpenLocalMachineKeyIn(
+      platform::RegistryView view, const std::u16string& path) override {
+    if (view == ownView) return OpenLocalMachineKey(path);
+    if (otherView_ && view == otherView_->ownView) return otherView_->OpenLocalMachineKey(path);
+    return nullptr;
+  }
+
  private:
+  std::unique_ptr<FakeRegistry> otherView_;
+
   class Key : public platform::RegistryKey {
    public:
     Key(FakeRegistry& owner, std::u16string path, bool changed)
