@@ -7,10 +7,12 @@
 # when it has no cache yet). Two archives, both with encrypted headers as the payload's:
 #   small.rar  5,000 files of 1 to 4 KB in 50 folders
 #   large.rar  four files of 50 MB each
-# Their files are made up by tools/make-bench-files.py, the same bytes every time. They are
-# made once under BUILD_DIR/bench-extraction and reused. The benchmark runs in a Wine prefix of
-# its own, BUILD_DIR/bench-wineprefix, and prints its figures (see
-# tests/bench/extraction_benchmark.cpp).
+# Their files are made up by tools/make-bench-files.py, the same bytes every time, and kept
+# beside the archives: Debian's makensis packs the same files into an NSIS installer for each
+# archive (small.exe, large.exe: 64-bit Unicode stub, solid LZMA, silent), the second anchor of
+# the figures. All of it is made once under BUILD_DIR/bench-extraction and reused. The
+# benchmark runs in a Wine prefix of its own, BUILD_DIR/bench-wineprefix, and prints its
+# figures (see tests/bench/extraction_benchmark.cpp).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -24,9 +26,12 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 cmake --build "$build" --target extraction_benchmark
 
+command -v makensis >/dev/null || { echo "bench-extraction: makensis is missing (tools/install-deps.sh)" >&2; exit 1; }
+
 data=$build/bench-extraction
-if [ ! -f "$data/archives/small.rar" ] || [ ! -f "$data/archives/large.rar" ]; then
-  echo "bench-extraction: making the archives in $data (once)"
+if [ ! -f "$data/archives/small.rar" ] || [ ! -f "$data/archives/large.rar" ] ||
+  [ ! -d "$data/small" ] || [ ! -d "$data/large" ]; then
+  echo "bench-extraction: making the files and the archives in $data (once)"
   rm -rf "$data"
   mkdir -p "$data/small" "$data/large" "$data/archives"
   python3 "$here/tools/make-bench-files.py" --out "$data" --seed 2026 \
@@ -34,8 +39,25 @@ if [ ! -f "$data/archives/small.rar" ] || [ ! -f "$data/archives/large.rar" ]; t
     --large-dir large
   (cd "$data/small" && rar a -cfg- -idq -r -hp"$password" ../archives/small.rar ./*)
   (cd "$data/large" && rar a -cfg- -idq -hp"$password" ../archives/large.rar ./*)
-  rm -rf "$data/small" "$data/large"
 fi
+for name in small large; do
+  [ -f "$data/archives/$name.exe" ] && continue
+  echo "bench-extraction: making the NSIS installer of $name.rar's files (once)"
+  cat >"$data/$name.nsi" <<NSI
+Target amd64-unicode
+SetCompressor /SOLID lzma
+Name "Extraction benchmark"
+OutFile "$data/archives/$name.exe"
+InstallDir "C:\\kelvora-nsis"
+RequestExecutionLevel user
+SilentInstall silent
+Section
+  SetOutPath "\$INSTDIR"
+  File /r "$data/$name/*"
+SectionEnd
+NSI
+  makensis -V2 "$data/$name.nsi"
+done
 ls -l "$data/archives"
 
 # Wine sees the Unix root as drive Z:.

@@ -5,13 +5,15 @@
 // For each archive, the time of the installation's own way, the RAR component with the
 // wizard's three event handlers at work (password, overwrite, progress: a file's three entries
 // in the installed-files list with its first block, the two progress bars and a repaint when a
-// position changed, a message pump per block), against
-// a bare loop over the same unrar.dll that lists and extracts the same entries with no work
-// in its callback. Each timed run goes into a folder made empty right before it (outside the
-// timing, after the host has written back what earlier runs left), as an installation writes
-// into the folder it has just made; under Wine, writing over existing files is several times
-// slower and would hide the handlers' cost. Then the cost of a bar's position change on its own,
-// and the time of one insertion into the installed-files list as it grows to 30,000 entries.
+// position changed, a message pump per block), against two anchors in the same rounds: a bare
+// loop over the same unrar.dll that lists and extracts the same entries with no work in its
+// callback, and, when ARCHIVE_FOLDER holds one beside the archive (NAME.exe for NAME.rar), an
+// NSIS installer of the same files run silently (/S /D=folder), timed from its start to its
+// end. Each timed run goes into a folder made empty right before it (outside the timing, after
+// the host has written back what earlier runs left), as an installation writes into the folder
+// it has just made; under Wine, writing over existing files is several times slower and would
+// hide the handlers' cost. Then the cost of a bar's position change on its own, and the time of
+// one insertion into the installed-files list as it grows to 30,000 entries.
 #include <windows.h>
 // After <windows.h>, which it needs.
 #include <shellapi.h>
@@ -262,82 +264,140 @@ bool SettleDisk() {
   return false;
 }
 
+// The NSIS installer run silently into `folder`, waited for; false when it could not be
+// started or did not end with 0.
+bool RunInstaller(const std::wstring& installer, const std::wstring& folder) {
+  // /D= comes last and unquoted, as NSIS reads it.
+  std::wstring command = L"\"" + installer + L"\" /S /D=" + folder;
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process)) {
+    return false;
+  }
+  const platform::win32::UniqueHandle thread(process.hThread);
+  const platform::win32::UniqueHandle started(process.hProcess);
+  WaitForSingleObject(started.Get(), INFINITE);
+  DWORD exitCode = 1;
+  return GetExitCodeProcess(started.Get(), &exitCode) && exitCode == 0;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
 void BenchmarkArchive(World& world, const UnrarFunctions& library,
                       const std::wstring& archiveFolder, const std::wstring& archiveName,
                       const std::string& password, const std::wstring& work) {
   const std::wstring componentDir = work + L"component\\";
   const std::wstring bareDir = work + L"bare\\";
+  const std::wstring nsisDir = work + L"nsis\\";
   test_support::RemoveFolderTree(componentDir);
   test_support::RemoveFolderTree(bareDir);
+  test_support::RemoveFolderTree(nsisDir);
   const std::string ansiPath = Narrow(archiveFolder + archiveName);
+  const std::wstring stem = archiveName.substr(0, archiveName.find_last_of(L'.'));
+  std::wstring installer = archiveFolder + stem + L".exe";
+  if (GetFileAttributesW(installer.c_str()) == INVALID_FILE_ATTRIBUTES) installer.clear();
 
   // A first, untimed run of each fills the system's file cache.
   const ComponentRun first =
       RunComponent(world, archiveFolder, archiveName, componentDir, password);
   const BareCounts bare = BareListAndExtract(library, ansiPath, bareDir, password);
-  if (!first.ok || !bare.ok) {
-    std::printf("%s: extraction failed (component %d, bare loop %d)\n", Narrow(archiveName).c_str(),
-                first.ok, bare.ok);
+  const bool nsisOk = installer.empty() || RunInstaller(installer, nsisDir);
+  if (!first.ok || !bare.ok || !nsisOk) {
+    std::printf("%s: extraction failed (component %d, bare loop %d, NSIS installer %d)\n",
+                Narrow(archiveName).c_str(), first.ok, bare.ok, nsisOk);
     return;
   }
 
   std::vector<double> bareTimes;
   std::vector<double> componentTimes;
+  std::vector<double> nsisTimes;
   ComponentRun last;
   int settled = 0;
+  // Before each timed run, outside the timing: the disk settles, so that no run pays for the
+  // system writing back what the one before it wrote, and then the run's folder is emptied.
+  // Emptying it last gives each run the same memory to write into: pages its own earlier
+  // files have just freed. (In a virtual machine that hands freed pages back to its host,
+  // pages freed seconds earlier cost a fault on the host each: the run second in a pair was
+  // 10 % slower than the first when both folders were emptied together.)
+  const auto timed = [&](const std::wstring& folder, std::vector<double>& times, auto work) {
+    settled += SettleDisk() ? 1 : 0;
+    EmptyFolder(folder);
+    const auto start = Clock::now();
+    work();
+    times.push_back(Seconds(Clock::now() - start));
+  };
+  const std::vector<std::function<void()>> kinds = {
+      [&] {
+        timed(bareDir, bareTimes,
+              [&] { BareListAndExtract(library, ansiPath, bareDir, password); });
+      },
+      [&] {
+        timed(componentDir, componentTimes, [&] {
+          last = RunComponent(world, archiveFolder, archiveName, componentDir, password);
+        });
+      },
+      [&] { timed(nsisDir, nsisTimes, [&] { RunInstaller(installer, nsisDir); }); },
+  };
+  const std::size_t kindCount = installer.empty() ? 2 : 3;
   for (int i = 0; i < kRuns; ++i) {
-    // Before each timed run, outside the timing: the disk settles, so that no run pays for the
-    // system writing back what the one before it wrote, and then the run's folder is emptied.
-    // Emptying it last gives each run the same memory to write into: pages its own earlier
-    // files have just freed. (In a virtual machine that hands freed pages back to its host,
-    // pages freed seconds earlier cost a fault on the host each: the run second in a pair was
-    // 10 % slower than the first when both folders were emptied together.) Each goes first in
-    // every other pair all the same.
-    const auto timeBare = [&] {
-      settled += SettleDisk() ? 1 : 0;
-      EmptyFolder(bareDir);
-      const auto start = Clock::now();
-      BareListAndExtract(library, ansiPath, bareDir, password);
-      bareTimes.push_back(Seconds(Clock::now() - start));
-    };
-    const auto timeComponent = [&] {
-      settled += SettleDisk() ? 1 : 0;
-      EmptyFolder(componentDir);
-      const auto start = Clock::now();
-      last = RunComponent(world, archiveFolder, archiveName, componentDir, password);
-      componentTimes.push_back(Seconds(Clock::now() - start));
-    };
-    if (i % 2 == 0) {
-      timeBare();
-      timeComponent();
-    } else {
-      timeComponent();
-      timeBare();
-    }
+    // A round runs each once, each going first in turn, so that a round's runs see the same
+    // load of the machine; its ratios are taken within it.
+    for (std::size_t k = 0; k < kindCount; ++k)
+      kinds[(static_cast<std::size_t>(i) + k) % kindCount]();
   }
   const auto inOrder = [](const char* what, const std::vector<double>& times) {
     std::printf("  %-10s", what);
     for (const double t : times) std::printf(" %6.3f", t);
     std::printf("  (s, in the order run)\n");
   };
-  const std::vector<double> bareInOrder = bareTimes;
-  const std::vector<double> componentInOrder = componentTimes;
-  std::sort(bareTimes.begin(), bareTimes.end());
-  std::sort(componentTimes.begin(), componentTimes.end());
-  const double bareBest = bareTimes.front();
-  const double componentBest = componentTimes.front();
+  // Each round's own ratio of `a` to `b`, and their median.
+  const auto roundsRatio = [](const std::vector<double>& a, const std::vector<double>& b) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) ratios.push_back(a[i] / b[i]);
+    return Median(ratios);
+  };
+  const auto best = [](const std::vector<double>& times) {
+    return *std::min_element(times.begin(), times.end());
+  };
+  const double bareBest = best(bareTimes);
+  const double componentBest = best(componentTimes);
 
   std::printf("%s: %d entries, %.1f MB unpacked, each run into a fresh folder\n",
               Narrow(archiveName).c_str(), bare.entries, static_cast<double>(bare.bytes) / 1e6);
-  std::printf("  disk written back before %d of %d timed runs\n", settled, 2 * kRuns);
-  inOrder("bare:", bareInOrder);
-  inOrder("component:", componentInOrder);
+  std::printf("  disk written back before %d of %zu timed runs\n", settled, kindCount * kRuns);
+  inOrder("bare:", bareTimes);
+  inOrder("component:", componentTimes);
+  if (!nsisTimes.empty()) inOrder("NSIS:", nsisTimes);
   std::printf("  bare library loop (list + extract):   best %7.3f s, median %7.3f s\n", bareBest,
-              bareTimes[kRuns / 2]);
+              Median(bareTimes));
   std::printf("  component, three handlers at work:    best %7.3f s, median %7.3f s\n",
-              componentBest, componentTimes[kRuns / 2]);
-  std::printf("  ratio component / bare:               best %7.3f,   median %7.3f\n",
-              componentBest / bareBest, componentTimes[kRuns / 2] / bareTimes[kRuns / 2]);
+              componentBest, Median(componentTimes));
+  if (!nsisTimes.empty()) {
+    std::printf("  NSIS installer, /S, start to end:     best %7.3f s, median %7.3f s\n",
+                best(nsisTimes), Median(nsisTimes));
+  }
+  std::printf(
+      "  ratio component / bare:               best %7.3f,   median %7.3f,"
+      "   median of the rounds' own %7.3f\n",
+      componentBest / bareBest, Median(componentTimes) / Median(bareTimes),
+      roundsRatio(componentTimes, bareTimes));
+  if (!nsisTimes.empty()) {
+    std::printf(
+        "  ratio component / NSIS:               best %7.3f,   median %7.3f,"
+        "   median of the rounds' own %7.3f\n",
+        componentBest / best(nsisTimes), Median(componentTimes) / Median(nsisTimes),
+        roundsRatio(componentTimes, nsisTimes));
+    std::printf(
+        "  ratio bare / NSIS:                    best %7.3f,   median %7.3f,"
+        "   median of the rounds' own %7.3f\n",
+        bareBest / best(nsisTimes), Median(bareTimes) / Median(nsisTimes),
+        roundsRatio(bareTimes, nsisTimes));
+  }
   std::printf("  events per run: %d password, %d overwrite, %d progress; %zu list entries\n",
               last.passwords, last.replaces, last.progress, last.listed);
   std::printf("  time in the three handlers:           %7.3f s", last.inHandlers);

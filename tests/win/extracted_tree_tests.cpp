@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "helpers/extracted_tree.h"
 #include "platform/archive.h"
 #include "platform/win32/rar_archive_win32.h"
 #include "platform/win32/rar_library.h"
@@ -25,75 +26,9 @@
 namespace kelvora::platform::win32 {
 namespace {
 
-using test_support::ReadBytes;
 using test_support::TempFolder;
 
 constexpr char kPassword[] = KELVORA_RAR_FIXTURE_PASSWORD;
-
-struct Item {
-  DWORD attributes = 0;
-  std::int64_t modified = 0;  // left 0 for folders whose time is not compared
-  std::string bytes;
-  bool operator==(const Item&) const = default;
-};
-using Tree = std::map<std::wstring, Item>;
-
-struct FindTraits {
-  static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
-  static void Close(HANDLE search) { FindClose(search); }
-};
-using UniqueFind = Scoped<HANDLE, FindTraits>;
-
-std::int64_t Join(const FILETIME& time) {
-  return static_cast<std::int64_t>(static_cast<std::uint64_t>(time.dwHighDateTime) << 32U |
-                                   time.dwLowDateTime);
-}
-
-void ReadInto(const std::wstring& root, const std::wstring& relative, bool folderTimes,
-              Tree& tree) {
-  WIN32_FIND_DATAW found = {};
-  const UniqueFind search(FindFirstFileW((root + relative + L"*").c_str(), &found));
-  if (!search.Valid()) return;
-  do {
-    const std::wstring name = found.cFileName;
-    if (name == L"." || name == L"..") continue;
-    const std::wstring path = relative + name;
-    const bool folder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    Item item{found.dwFileAttributes, Join(found.ftLastWriteTime), {}};
-    if (folder) {
-      if (!folderTimes) item.modified = 0;
-      ReadInto(root, path + L"\\", folderTimes, tree);
-    } else {
-      item.bytes = ReadBytes(root + path).value_or("(unreadable)");
-    }
-    tree[path] = item;
-  } while (FindNextFileW(search.Get(), &found));
-}
-
-// `root` with its trailing backslash. A folder's time is compared only where the archive has
-// an entry for every folder: one the extraction makes on its way gets the time it was made.
-Tree Read(const std::wstring& root, bool folderTimes) {
-  Tree tree;
-  ReadInto(root, L"", folderTimes, tree);
-  return tree;
-}
-
-std::string Describe(const Tree& tree) {
-  std::string text;
-  for (const auto& [path, item] : tree) {
-    text += "\n  " + ToAnsi(FromWide(path)) + " attributes " + std::to_string(item.attributes) +
-            " time " + std::to_string(item.modified) + " bytes " +
-            std::to_string(item.bytes.size());
-  }
-  return text;
-}
-
-// Read-only files and folders go with their temporary folder too.
-void MakeWritable(const std::wstring& root) {
-  for (const auto& [path, item] : Read(root, false)) {
-    SetFileAttributesW((root + path).c_str(), FILE_ATTRIBUTE_NORMAL);
-  }
-}
 
 class AnsweringEvents final : public ArchiveEvents {
  public:
@@ -111,41 +46,6 @@ class AnsweringEvents final : public ArchiveEvents {
  private:
   std::string password_;
 };
-
-int CALLBACK AnswerPassword(UINT message, LPARAM userData, LPARAM p1, LPARAM p2) noexcept {
-  if (message != unrar::kNeedPasswordWide) return unrar::kNotHandled;
-  const std::wstring password = Wide(FromAnsi(*reinterpret_cast<const std::string*>(userData)));
-  if (password.size() >= static_cast<std::size_t>(p2)) return unrar::kAbandon;
-  password.copy(reinterpret_cast<wchar_t*>(p1), password.size());
-  reinterpret_cast<wchar_t*>(p1)[password.size()] = L'\0';
-  return unrar::kContinue;
-}
-
-// The library extracting every entry itself, to destination + its stored name, going on after
-// a failed entry; true when every entry was extracted.
-bool LibraryExtracts(const UnrarFunctions& f, const std::wstring& archive, std::string password,
-                     const std::wstring& destination) {
-  std::string ansiPath = ToAnsi(FromWide(archive));
-  unrar::OpenArchiveDataEx data = {};
-  data.ArcName = ansiPath.data();
-  data.OpenMode = unrar::kOpenForExtracting;
-  data.Callback = &AnswerPassword;
-  data.UserData = reinterpret_cast<LPARAM>(&password);
-  const UnrarArchiveHandle handle(f, f.openArchiveEx(&data));
-  if (handle.Get() == nullptr || data.OpenResult != unrar::kSuccess) return false;
-  const auto header = std::make_unique<unrar::HeaderDataEx>();
-  bool all = true;
-  for (;;) {
-    *header = {};
-    const int read = f.readHeaderEx(handle.Get(), header.get());
-    if (read == unrar::kEndOfArchive) return all;
-    if (read != unrar::kSuccess) return false;
-    std::wstring target = destination + header->FileNameW;
-    all =
-        f.processFileW(handle.Get(), unrar::kExtract, nullptr, target.data()) == unrar::kSuccess &&
-        all;
-  }
-}
 
 bool ComponentExtracts(const std::wstring& archive, const std::string& password,
                        const std::wstring& destination) {
@@ -189,10 +89,10 @@ TEST(ExtractedTreeTest, TheComponentWritesWhatTheLibraryWrites) {
       componentOk = ComponentExtracts(archive, c.password, byComponent);
     }
     EXPECT_EQ(componentOk, libraryOk);
-    const Tree expected = Read(byLibrary, c.folderTimes);
-    const Tree written = Read(byComponent, c.folderTimes);
-    EXPECT_EQ(written, expected) << "component:" << Describe(written)
-                                 << "\nlibrary:" << Describe(expected);
+    const Tree expected = ReadTree(byLibrary, c.folderTimes);
+    const Tree written = ReadTree(byComponent, c.folderTimes);
+    EXPECT_EQ(written, expected) << "component:" << DescribeTree(written)
+                                 << "\nlibrary:" << DescribeTree(expected);
     MakeWritable(byLibrary);
     MakeWritable(byComponent);
   }
@@ -249,10 +149,10 @@ TEST(ExtractedTreeTest, ATargetThatCannotBeMadeFailsTheArchiveAsItDoesForTheLibr
     holds.clear();
     EXPECT_EQ(libraryOk, c.extracted);
     EXPECT_EQ(componentOk, c.extracted);
-    const Tree expected = Read(byLibrary, true);
-    const Tree written = Read(byComponent, true);
-    EXPECT_EQ(written, expected) << "component:" << Describe(written)
-                                 << "\nlibrary:" << Describe(expected);
+    const Tree expected = ReadTree(byLibrary, true);
+    const Tree written = ReadTree(byComponent, true);
+    EXPECT_EQ(written, expected) << "component:" << DescribeTree(written)
+                                 << "\nlibrary:" << DescribeTree(expected);
     MakeWritable(byLibrary);
     MakeWritable(byComponent);
   }
