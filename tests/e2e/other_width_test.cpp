@@ -15,8 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "driver/input.h"
-#include "driver/message_box.h"
+#include "held_at_welcome.h"
 #include "installation_record.h"
 #include "installation_walk.h"
 #include "registry_views.h"
@@ -29,7 +28,6 @@
 namespace kelvora::e2e {
 namespace {
 
-namespace wz = wizard;
 using test_support::Exists;
 
 constexpr Duration kRunDeadline{180'000};
@@ -92,24 +90,7 @@ TEST(OtherWidthInstallation, HoldsThe64BitSetup) {
   EXPECT_EQ(InstallQuietly(payload), std::optional<DWORD>(1638));
 
   ChildProcess setup(payload.SetupExe(), {}, payload.Folder());
-  const Window wizard = OpenWizard(setup, Language::kEnglish);
-  const std::optional<Window> box = NextFromWelcome(setup, wizard);
-  ASSERT_TRUE(box) << "no box: Next went on to the licence page";
-  EXPECT_EQ(ReadMessageBox(*box),
-            (MessageBoxInfo{.caption = L"Error",
-                            .text = L"You have already installed this product.",
-                            .buttons = {IDOK},
-                            .hasIcon = true,
-                            .rightToLeft = false}));
-  PressDialogButton(*box, IDOK);
-  EXPECT_TRUE(WaitUntil([&] { return !box->Exists(); }, kStepDeadline));
-  EXPECT_TRUE(ControlOf(wizard, wz::kWelcomeLab).IsVisible());
-  EXPECT_FALSE(ControlOf(wizard, wz::kLicCB).IsVisible()) << "the licence page opened";
-  PressButton(ControlOf(wizard, wz::kExitBtn));
-  const std::optional<Window> question = WaitForDialog(setup.Id(), kStepDeadline);
-  ASSERT_TRUE(question) << "Exit asked nothing";
-  PressDialogButton(*question, IDYES);
-  EXPECT_EQ(setup.WaitForExit(kStepDeadline), std::optional<DWORD>(0));
+  ExpectHeldAtWelcomePage(setup);
 
   EXPECT_FALSE(Exists(Folder64())) << "a second copy in " << Utf8(Folder64());
   EXPECT_FALSE(MachineKeyInView(SampleUninstallKey(), KEY_WOW64_64KEY));

@@ -24,8 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/input.h"
-#include "driver/message_box.h"
+#include "held_at_welcome.h"
 #include "installation_record.h"
 #include "installation_walk.h"
 #include "registry_views.h"
@@ -122,8 +121,6 @@ TEST(SystemViews, A32BitInstallationLandsInThe32BitPlacesOnly) {
 
 // --- One product, whichever width installed it ------------------------------------------------
 
-namespace wz = wizard;
-
 constexpr DWORD kInstalled = 0;
 constexpr DWORD kAlreadyInstalled = 1638;
 
@@ -190,24 +187,7 @@ TEST_P(OneProduct, InstalledByOneWidthHoldsTheSetupOfTheOther) {
             std::optional<DWORD>(kAlreadyInstalled));
 
   ChildProcess setup(second.SetupExe(), {}, second.Folder());
-  const Window wizard = OpenWizard(setup, Language::kEnglish);
-  const std::optional<Window> box = NextFromWelcome(setup, wizard);
-  ASSERT_TRUE(box) << "no box: Next went on to the licence page";
-  EXPECT_EQ(ReadMessageBox(*box),
-            (MessageBoxInfo{.caption = L"Error",
-                            .text = L"You have already installed this product.",
-                            .buttons = {IDOK},
-                            .hasIcon = true,
-                            .rightToLeft = false}));
-  PressDialogButton(*box, IDOK);
-  EXPECT_TRUE(WaitUntil([&] { return !box->Exists(); }, kStepDeadline));
-  EXPECT_TRUE(ControlOf(wizard, wz::kWelcomeLab).IsVisible());
-  EXPECT_FALSE(ControlOf(wizard, wz::kLicCB).IsVisible()) << "the licence page opened";
-  PressButton(ControlOf(wizard, wz::kExitBtn));
-  const std::optional<Window> question = WaitForDialog(setup.Id(), kStepDeadline);
-  ASSERT_TRUE(question) << "Exit asked nothing";
-  PressDialogButton(*question, IDYES);
-  EXPECT_EQ(setup.WaitForExit(kStepDeadline), std::optional<DWORD>(0));
+  ExpectHeldAtWelcomePage(setup);
 
   EXPECT_FALSE(Exists(ProductFolderOf(other)))
       << "a second copy in " << Utf8(ProductFolderOf(other));

@@ -14,7 +14,7 @@ kelvora_clean_prefix(win32)
 kelvora_e2e_program(e2e_installation_tests INSTALLS SOURCES installation_test.cpp)
 kelvora_e2e_program(e2e_unattended_tests INSTALLS
   SOURCES unattended_test.cpp unattended_run.cpp installation_record.cpp system_views_test.cpp
-    registry_views.cpp)
+    registry_views.cpp held_at_welcome.cpp)
 kelvora_e2e_program(e2e_uninstall_tests INSTALLS SOURCES uninstall_test.cpp)
 kelvora_e2e_program(e2e_windows_version_tests SOURCES windows_version_test.cpp)
 
