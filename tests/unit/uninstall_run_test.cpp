@@ -120,23 +120,28 @@ struct InstalledComputer {
     boxes.answer = platform::kIdYes;
   }
 
+  // The fixture's fakes as the uninstaller's services.
+  UninstallServices Services() {
+    return {.system = system,
+            .files = files,
+            .textFiles = textFiles,
+            .iniFiles = ini,
+            .registry = registry,
+            .processes = processes,
+            .boxes = boxes,
+            .sharedMemory = sharedMemory,
+            .shell = shell,
+            .security = security,
+            .view = view};
+  }
+
   int Uninstall() {
     if (listBytes) {
       textFiles.files[kListFile] = *listBytes;
     } else if (!listMissing) {
       textFiles.files[kListFile] = install::FilesListBytes(listed);
     }
-    return RunUninstaller({.system = system,
-                           .files = files,
-                           .textFiles = textFiles,
-                           .iniFiles = ini,
-                           .registry = registry,
-                           .processes = processes,
-                           .boxes = boxes,
-                           .sharedMemory = sharedMemory,
-                           .shell = shell,
-                           .security = security,
-                           .view = view});
+    return RunUninstaller(Services());
   }
 
   // UnInst.exe started with these switches.
@@ -147,18 +152,7 @@ struct InstalledComputer {
   int CommandLine(const std::u16string& line) {
     if (!listMissing) textFiles.files[kListFile] = install::FilesListBytes(listed);
     return RunUninstallerCommand(
-        line, {.full = kSelf, .shortForm = u"C:\\PROGRA~1\\KELVOR~1\\UnInst.exe"},
-        {.system = system,
-         .files = files,
-         .textFiles = textFiles,
-         .iniFiles = ini,
-         .registry = registry,
-         .processes = processes,
-         .boxes = boxes,
-         .sharedMemory = sharedMemory,
-         .shell = shell,
-         .security = security,
-         .view = view},
+        line, {.full = kSelf, .shortForm = u"C:\\PROGRA~1\\KELVOR~1\\UnInst.exe"}, Services(),
         logFiles, clock);
   }
   bool Logged(std::u16string_view line) const {
