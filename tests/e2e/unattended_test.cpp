@@ -1260,6 +1260,62 @@ TEST_F(QuietRemoval, VerySilentUninstallerEndsWith1603WhenItsEntryCannotBeDelete
   RegDeleteTreeW(HKEY_LOCAL_MACHINE, SampleUninstallKey().c_str());
 }
 
+// --- Files planted beside setup ----------------------------------------------------------------
+
+using PlantedFiles = UnattendedTest;
+
+// A download folder, or the folder a package manager unpacks into, may hold files put there by
+// somebody else; setup runs elevated from it. Copies of planted_mark under the name of the
+// registration tool setup starts and of libraries that setup, UnInst.exe or unrar.dll could look
+// for in that folder leave a mark when they run or are loaded: after an installation and the
+// quiet removal there is none, and the servers were registered by the system's own tool. What
+// Wine hides: it loads its built-in libraries before a DLL of the program's folder (that setup
+// imports no such library statically is checked on the built files, by
+// check_executable_imports.py), and its ShellExecuteExW looks for a bare program name in the
+// working folder (here the system folder) before the program's own, so a tool started by its bare
+// name would not show here either (regsvr32_registration_test.cpp holds the full path).
+TEST_F(PlantedFiles, NoneRunsThroughAnInstallationAndARemoval) {
+  const std::wstring marks = L"C:\\planted-marks\\";
+  const std::vector<std::wstring> programs = {L"regsvr32.exe"};
+  const std::vector<std::wstring> libraries = {L"msimg32.dll", L"powrprof.dll", L"version.dll",
+                                               L"bcrypt.dll", L"windowscodecs.dll"};
+  for (const std::wstring& name : programs) {
+    test_support::CopyFromProgramFolder(L"planted_mark.exe", payload_.Folder() + name);
+  }
+  for (const std::wstring& name : libraries) {
+    test_support::CopyFromProgramFolder(L"planted_mark.dll", payload_.Folder() + name);
+  }
+  // The marks work: the planted tool run, and the library loaded here under its own name (Wine
+  // would hand out its built-in library for a system name), leave theirs.
+  CommandRun tool(L"\"" + payload_.Folder() + programs.front() + L"\"", payload_.Folder());
+  ASSERT_TRUE(FollowToEnd(
+      {&tool}, [] {}, kQuickDeadline));
+  ASSERT_TRUE(Exists(marks + programs.front())) << "the planted tool leaves no mark";
+  const HMODULE loaded =
+      LoadLibraryW((test_support::ProgramFolder() + L"planted_mark.dll").c_str());
+  ASSERT_NE(loaded, nullptr);
+  FreeLibrary(loaded);
+  ASSERT_TRUE(Exists(marks + L"planted_mark.dll")) << "the planted library leaves no mark";
+  ASSERT_TRUE(DeleteFileW((marks + programs.front()).c_str()));
+  ASSERT_TRUE(DeleteFileW((marks + L"planted_mark.dll").c_str()));
+
+  const std::wstring installDir = ProposedInstallDir();
+  ASSERT_EQ(RunSetup(L"/VERYSILENT /SUPPRESSMSGBOXES /LANG=en").exitCode,
+            std::optional<DWORD>(kInstalled));
+  ExpectInstalled(installDir, L"E");
+  const std::optional<std::wstring> quiet =
+      MachineString(SampleUninstallKey(), L"QuietUninstallString");
+  ASSERT_TRUE(quiet) << "no QuietUninstallString";
+  RemoveWith(*quiet, installDir, kRemoved);
+
+  for (const std::wstring& name : programs) {
+    EXPECT_FALSE(Exists(marks + name)) << "the planted " << Utf8(name) << " ran";
+  }
+  for (const std::wstring& name : libraries) {
+    EXPECT_FALSE(Exists(marks + name)) << "the planted " << Utf8(name) << " was loaded";
+  }
+}
+
 // --- Where Wine needs a screen or a drive of their own ------------------------------------------
 
 // Run on a screen 640 pixels wide (a ctest run of its own), where the wizard refuses to start.
