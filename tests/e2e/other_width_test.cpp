@@ -30,8 +30,6 @@ namespace {
 
 using test_support::Exists;
 
-constexpr Duration kRunDeadline{180'000};
-
 std::wstring ProgramFilesOf(const wchar_t* name) {
   wchar_t windowsFolder[MAX_PATH] = {};
   GetWindowsDirectoryW(windowsFolder, MAX_PATH);
@@ -42,19 +40,6 @@ std::wstring ProgramFilesOf(const wchar_t* name) {
 // Where each width's setup.exe proposes to install, with a trailing backslash.
 std::wstring Folder64() { return ProgramFilesOf(L"Program Files"); }
 std::wstring Folder32() { return ProgramFilesOf(L"Program Files (x86)"); }
-
-std::optional<DWORD> RunToEnd(const std::wstring& commandLine, const std::wstring& folder) {
-  CommandRun run(commandLine, folder);
-  if (!FollowToEnd(
-          {&run}, [] {}, kRunDeadline))
-    return std::nullopt;
-  return run.ExitCode();
-}
-
-std::optional<DWORD> InstallQuietly(const PayloadCopy& payload) {
-  return RunToEnd(L"\"" + payload.SetupExe() + L"\" /VERYSILENT /SUPPRESSMSGBOXES /LANG=en",
-                  payload.Folder());
-}
 
 // The i686 installation as the x86_64 programs can see it: its folder with the product's program
 // and uninstaller (copies of any program do: only their presence is read), its uninstall entry

@@ -40,8 +40,6 @@ namespace {
 using test_support::Exists;
 using test_support::PathKind;
 
-constexpr Duration kInstallDeadline{180'000};
-
 bool IsWow64() {
   BOOL wow64 = FALSE;
   return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
@@ -74,7 +72,7 @@ TEST(SystemViews, A32BitInstallationLandsInThe32BitPlacesOnly) {
       L"\"" + payload.SetupExe() + L"\" /VERYSILENT /SUPPRESSMSGBOXES /LOG=\"" + log + L"\"",
       payload.Folder());
   ASSERT_TRUE(FollowToEnd(
-      {&setup}, [] {}, kInstallDeadline))
+      {&setup}, [] {}, kUnattendedRunDeadline))
       << "setup.exe did not end";
   ASSERT_EQ(setup.ExitCode(), std::optional<DWORD>(0));
 
@@ -145,20 +143,6 @@ std::wstring ProductFolderOf(Width width) {
 // A copy of the payload of `width`: this build's, or the x86_64 build's.
 PayloadCopy PayloadOf(Width width) {
   return width == Width::k32Bit ? PayloadCopy() : PayloadCopy(KELVORA_X86_64_PAYLOAD_DIR);
-}
-
-// Runs `commandLine` as a deployment tool does, to its end; its exit code.
-std::optional<DWORD> RunToEnd(const std::wstring& commandLine, const std::wstring& folder) {
-  CommandRun run(commandLine, folder);
-  if (!FollowToEnd(
-          {&run}, [] {}, kInstallDeadline))
-    return std::nullopt;
-  return run.ExitCode();
-}
-
-std::optional<DWORD> InstallQuietly(const PayloadCopy& payload) {
-  return RunToEnd(L"\"" + payload.SetupExe() + L"\" /VERYSILENT /SUPPRESSMSGBOXES /LANG=en",
-                  payload.Folder());
 }
 
 class OneProduct : public ::testing::TestWithParam<Width> {

@@ -134,6 +134,19 @@ bool FollowToEnd(const std::vector<CommandRun*>& runs, const std::function<void(
   return ended;
 }
 
+std::optional<DWORD> RunToEnd(const std::wstring& commandLine, const std::wstring& folder) {
+  CommandRun run(commandLine, folder);
+  if (!FollowToEnd(
+          {&run}, [] {}, kUnattendedRunDeadline))
+    return std::nullopt;
+  return run.ExitCode();
+}
+
+std::optional<DWORD> InstallQuietly(const PayloadCopy& payload) {
+  return RunToEnd(L"\"" + payload.SetupExe() + L"\" /VERYSILENT /SUPPRESSMSGBOXES /LANG=en",
+                  payload.Folder());
+}
+
 std::optional<RunLog> ReadRunLog(const std::wstring& file) {
   const std::optional<std::string> bytes = test_support::ReadBytes(file);
   if (!bytes) return std::nullopt;

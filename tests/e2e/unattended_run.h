@@ -13,6 +13,7 @@
 
 #include "driver/driver.h"
 #include "platform/win32/scoped_handles.h"
+#include "sample_payload.h"
 
 namespace kelvora::e2e {
 
@@ -75,6 +76,16 @@ class WindowWatch {
 // Answers whether all ended; the ones still running at the deadline are ended.
 bool FollowToEnd(const std::vector<CommandRun*>& runs, const std::function<void()>& onPoll,
                  Duration deadline);
+
+// How long a whole unattended installation or removal of the sample may take.
+inline constexpr Duration kUnattendedRunDeadline{180'000};
+
+// Runs `commandLine` in `folder` as a deployment tool does, to its end: its exit code, or
+// nothing when it had to be ended at kUnattendedRunDeadline.
+std::optional<DWORD> RunToEnd(const std::wstring& commandLine, const std::wstring& folder);
+
+// setup.exe of `payload` with /VERYSILENT /SUPPRESSMSGBOXES /LANG=en, to its end.
+std::optional<DWORD> InstallQuietly(const PayloadCopy& payload);
 
 // The log a run wrote with /LOG=: one event a line, "[<ms> ms] <text>".
 struct RunLog {
